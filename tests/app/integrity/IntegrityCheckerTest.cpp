@@ -1,0 +1,142 @@
+#include "IntegrityChecker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::time_t kTime = 1000000000;
+
+class IntegrityCheckerTest : public ::testing::Test {
+public:  // the change table's steps call the helpers
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "integrity-XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        dir = pattern;
+        file = (dir / "datos.txt").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Writes the bytes and sets the modification time to `mtime` seconds.
+    void write(const std::string& content, std::time_t mtime = kTime) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << content;
+        }
+        setTime(mtime);
+    }
+    void setTime(std::time_t mtime) {
+        struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    void remove() { std::filesystem::remove(file); }
+
+    // The snapshot line that a new checker prints.
+    std::string snapshotLine() {
+        ::testing::internal::CaptureStdout();
+        IntegrityChecker checker(file);
+        return ::testing::internal::GetCapturedStdout();
+    }
+    std::string checksumOf(const std::string& content) {
+        write(content);
+        const std::string line = snapshotLine();
+        const std::string::size_type pos = line.find(" checksum=");
+        return pos == std::string::npos ? line : line.substr(pos + 10);
+    }
+
+    std::filesystem::path dir;
+    std::string file;
+};
+
+TEST_F(IntegrityCheckerTest, SnapshotLine) {
+    write("123456789");
+    EXPECT_EQ(snapshotLine(),
+              "path=" + file + " mtime=1000000000 size=9 checksum=3421780262\n");
+    remove();
+    EXPECT_EQ(snapshotLine(), "path=" + file + " file doesn't exist\n");
+
+    ::testing::internal::CaptureStdout();
+    IntegrityChecker checker(file);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(checker.getPath(), file);
+}
+
+TEST_F(IntegrityCheckerTest, ChecksumCoversLinesWithoutTheirEnds) {
+    const struct {
+        const char* content;
+        const char* checksum;
+    } cases[] = {
+        {"", "0\n"},
+        {"\n\r\n\n", "0\n"},
+        {"ab", "2659403885\n"},
+        {"a\nb", "2659403885\n"},
+        {"a\nb\n", "2659403885\n"},
+        {"a\r\nb\r\n", "2659403885\n"},
+        {"a\n\nb\r\n\r\n", "2659403885\n"},
+        {"12345\r\n6789\n", "3421780262\n"},
+        // Only a CR before a LF is a line end.
+        {"a\r", "1133393060\n"},
+        {"a\rb", "2688943676\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(checksumOf(c.content), c.checksum);
+    }
+}
+
+TEST_F(IntegrityCheckerTest, CheckReportsHowTheFileChanged) {
+    const struct {
+        const char* name;
+        bool existsBefore;
+        std::function<void(IntegrityCheckerTest&)> change;
+        int expected;
+    } cases[] = {
+        {"untouched", true, [](IntegrityCheckerTest&) {}, IntegrityChecker::UNCHANGED},
+        {"same bytes, same second", true,
+         [](IntegrityCheckerTest& t) { t.write("uno\ndos\n"); }, 0},
+        {"same bytes, other second", true,
+         [](IntegrityCheckerTest& t) { t.write("uno\ndos\n", kTime + 1); }, 4},
+        {"line appended", true,
+         [](IntegrityCheckerTest& t) { t.write("uno\ndos\ntres\n"); }, 3},
+        {"one character, time set back", true,
+         [](IntegrityCheckerTest& t) { t.write("uno\ndoS\n"); }, 5},
+        {"line ends made CR LF", true,
+         [](IntegrityCheckerTest& t) { t.write("uno\r\ndos\r\n"); }, 3},
+        {"deleted", true, [](IntegrityCheckerTest& t) { t.remove(); }, 2},
+        {"deleted and made again", true,
+         [](IntegrityCheckerTest& t) {
+             t.remove();
+             t.write("uno\ndos\n");
+         },
+         0},
+        {"created", false, [](IntegrityCheckerTest& t) { t.write("uno\n"); }, 1},
+        {"missing then and now", false, [](IntegrityCheckerTest&) {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existsBefore) {
+            write("uno\ndos\n");
+        } else {
+            remove();
+        }
+        ::testing::internal::CaptureStdout();
+        IntegrityChecker checker(file);
+        c.change(*this);
+        const int first = checker.check();
+        const int second = checker.check();  // the recorded snapshot stays
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(first, c.expected);
+        EXPECT_EQ(second, c.expected);
+    }
+}
+
+}  // namespace
