@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,8 @@ public:
     // True when a file or directory exists under the name.
     static bool fileExists(const char* name);
     static bool fileExists(const std::string& name);
-    // Whole file, binary. False (and `out` emptied) when it cannot be opened.
+    // Whole file, binary. False (and `out` emptied) when it cannot be opened
+    // or read.
     static bool readFile(const std::string& name, std::string& out);
     // Creates or truncates, writes the bytes as they are. False when the file
     // cannot be opened or the write fails.
@@ -111,6 +113,10 @@ public:
     // strftime of the date (time of day from now); "%b"/"%B" give Spanish
     // month names whatever the machine's locale. Empty for an invalid date.
     static std::string formatDate(const std::string& date, const std::string& pattern);
+    // strftime in the C locale, except that "%b", "%h" and "%B" give the
+    // program's Spanish month names ("ene", "enero"). For dates shown or
+    // logged.
+    static std::string formatTime(const std::tm& time, const std::string& pattern);
     // (year, month) moved by `months` (may be negative). False, outs
     // untouched, when the result falls before month 0 (year 0, month 12).
     static bool addMonths(int year, int month, int months, int& outYear, int& outMonth);
@@ -129,8 +135,11 @@ public:
     // is discarded and the child is reaped in the background. False, with a
     // line on standard output, when the program cannot be started or
     // followed; a non-zero exit status is not a failure here.
+    // `environment` ("NAME=value" entries), when given, replaces the
+    // program's environment (the lookup on PATH still uses ours).
     static bool execute(const std::vector<std::string>& args, bool wait, std::string* output,
-                        std::uint32_t* exitCode);
+                        std::uint32_t* exitCode,
+                        const std::vector<std::string>* environment = nullptr);
 
     // Opens an http, https or file address in the desktop's browser
     // (xdg-open, address as its one argument). False for other addresses or
@@ -142,8 +151,8 @@ public:
     // GET of `url`, body appended to *output; true when the transfer
     // completed, whatever the HTTP status. Certificates are verified; a
     // transfer that cannot connect or finish within the time-outs fails.
-    static const long kHttpConnectTimeoutMs = 15000;
-    static const long kHttpTotalTimeoutMs = 120000;
+    static constexpr long kHttpConnectTimeoutMs = 15000;
+    static constexpr long kHttpTotalTimeoutMs = 120000;
     static bool httpGet(const std::string& url, std::string* output,
                         long connectTimeoutMs = kHttpConnectTimeoutMs,
                         long totalTimeoutMs = kHttpTotalTimeoutMs);
