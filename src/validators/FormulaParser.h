@@ -33,11 +33,6 @@ FormulaNode* parseFormula(const char* text, uint32_t* error);
 // frees every child the same way first. A null node is ignored.
 void freeParseTree(FormulaNode* node, bool recursive = true);
 
-// Builds a node named name with room for childCount children (all null);
-// freeParseTree releases it. Used by the parser and by code that rebuilds
-// trees of its own.
-FormulaNode* newFormulaNode(const char* name, uint32_t childCount);
-
 // Owning handle for a whole tree.
 struct FormulaTreeDeleter {
     void operator()(FormulaNode* node) const { freeParseTree(node, true); }
