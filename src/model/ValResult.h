@@ -15,7 +15,7 @@
 class ValResult {
 public:
     // Row value of a result made before the handler had any row.
-    static const uint32_t NO_ROW = 0xFFFFFFFFu;
+    static constexpr uint32_t NO_ROW = 0xFFFFFFFFu;
 
     // For the archive reader, which fills every member.
     ValResult();
