@@ -1,0 +1,98 @@
+#include "FileIterator.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "RowSplitter.h"
+#include "ValResultHandler.h"
+#include "ValidationContext.h"
+#include "ValidationStatus.h"
+
+namespace {
+
+// Large reads: a data file of a million lines is read in a few hundred calls.
+const size_t kReadBufferSize = 1 << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The buffer that POSIX getline grows; freed however the pass ends.
+struct LineBuffer {
+    char* data = nullptr;
+    size_t capacity = 0;
+    ~LineBuffer() { std::free(data); }
+};
+
+bool isBlankLine(const char* line, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const char c = line[i];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+    }
+    return true;
+}
+
+// Reads one line without its LF and without one CR before that LF. False at
+// the end of the file or on a read error.
+bool readLine(std::FILE* file, LineBuffer& buffer, size_t& length) {
+    ssize_t n = ::getline(&buffer.data, &buffer.capacity, file);
+    if (n < 0) return false;
+    length = static_cast<size_t>(n);
+    if (length > 0 && buffer.data[length - 1] == '\n') {
+        --length;
+        if (length > 0 && buffer.data[length - 1] == '\r') --length;
+    }
+    return true;
+}
+
+}  // namespace
+
+void FileIterator::iterate(const std::string& path, const std::string& separator,
+                           bool headerLine, bool normalize, const FieldInfoList& fields,
+                           ValidationContext& context, ValResultList* owner) {
+    RowSplitter splitter(static_cast<uint32_t>(fields.size()), context.getSelectedFields());
+    splitter.bindFields(fields);
+    ValResultHandler* handler = context.getResultHandler();
+    ValidationStatus* status = context.getStatus();
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        handler->addResult(owner, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE,
+                           "No fue posible abrir el archivo: " + path + "\n");
+        return;
+    }
+    std::setvbuf(file.get(), nullptr, _IOFBF, kReadBufferSize);
+
+    LineBuffer buffer;
+    size_t length = 0;
+    uint32_t lineNumber = 0;
+    if (headerLine) {
+        if (!readLine(file.get(), buffer, length)) return;
+        lineNumber = 1;
+    }
+
+    std::vector<std::string> values;
+    while (readLine(file.get(), buffer, length)) {
+        ++lineNumber;
+        handler->setCurrentRow(static_cast<int32_t>(lineNumber));
+        const char* line = buffer.data;
+        if (lineNumber == 1) {
+            if (length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+                static_cast<unsigned char>(line[1]) == 0xBB &&
+                static_cast<unsigned char>(line[2]) == 0xBF) {
+                line += 3;
+                length -= 3;
+            }
+        } else if (lineNumber % 1000 == 0 && status != nullptr) {
+            status->post("Procesando línea " + std::to_string(lineNumber) + "...", -1);
+        }
+        if (isBlankLine(line, length)) continue;
+
+        splitter.splitBound(line, length, separator, normalize, values);
+        handler->setCurrentRowValues(values);
+        processLine(lineNumber, values, context, owner);
+    }
+}

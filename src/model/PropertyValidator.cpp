@@ -1,0 +1,3 @@
+#include "PropertyValidator.h"
+
+PropertyValidator::PropertyValidator() : ValResultList("PropertyValidator", 100) {}

@@ -1,0 +1,142 @@
+#include "RowSplitter.h"
+
+#include <cstring>
+
+namespace {
+
+const int32_t kIntegerType = 1;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+RowSplitter::RowSplitter(uint32_t fieldCount, const std::set<uint32_t>* positions) {
+    if (positions == nullptr) {
+        columns.reserve(fieldCount);
+        for (uint32_t i = 0; i < fieldCount; ++i) columns.push_back(i);
+        return;
+    }
+    for (uint32_t p : *positions) {  // a std::set iterates in ascending order
+        if (p < fieldCount) columns.push_back(p);
+    }
+}
+
+void RowSplitter::splitInto(const char* line, size_t length, const std::string& separator,
+                            std::vector<std::string>& values) {
+    size_t count = 0;
+    auto put = [&values, &count](const char* begin, size_t size) {
+        if (count < values.size()) {
+            values[count].assign(begin, size);
+        } else {
+            values.emplace_back(begin, size);
+        }
+        ++count;
+    };
+
+    const size_t sepLength = separator.size();
+    if (sepLength == 0) {
+        put(line, length);
+        values.resize(count);
+        return;
+    }
+    const char first = separator[0];
+    const char* end = line + length;
+    const char* start = line;
+    const char* scan = line;
+    while (static_cast<size_t>(end - scan) >= sepLength) {
+        const void* hit = std::memchr(scan, first, static_cast<size_t>(end - scan) - sepLength + 1);
+        if (hit == nullptr) break;
+        const char* at = static_cast<const char*>(hit);
+        if (sepLength == 1 || std::memcmp(at + 1, separator.data() + 1, sepLength - 1) == 0) {
+            put(start, static_cast<size_t>(at - start));
+            start = at + sepLength;
+            scan = start;
+        } else {
+            scan = at + 1;
+        }
+    }
+    put(start, static_cast<size_t>(end - start));
+    values.resize(count);
+}
+
+void RowSplitter::normalizeInteger(std::string& value) {
+    const size_t n = value.size();
+    if (n == 0) return;
+    size_t i = 0;
+    const bool hasSign = value[0] == '+' || value[0] == '-';
+    if (hasSign) i = 1;
+    if (i == n) return;  // a sign alone is no integer
+    // Most values are already canonical: no sign and no leading zero.
+    if (!hasSign && value[0] != '0') {
+        for (size_t k = 0; k < n; ++k) {
+            if (!isDigit(value[k])) return;
+        }
+        return;
+    }
+    for (size_t k = i; k < n; ++k) {
+        if (!isDigit(value[k])) return;
+    }
+    size_t firstNonZero = i;
+    while (firstNonZero < n && value[firstNonZero] == '0') ++firstNonZero;
+    if (firstNonZero == n) {
+        value.assign(1, '0');
+        return;
+    }
+    if (value[0] == '-') {
+        value.erase(1, firstNonZero - 1);
+    } else {
+        value.erase(0, firstNonZero);
+    }
+}
+
+std::string RowSplitter::normalizeValue(const std::string& value, int32_t dataType) {
+    if (dataType != kIntegerType) return value;
+    std::string out = value;
+    normalizeInteger(out);
+    return out;
+}
+
+void RowSplitter::integerColumnsOf(const FieldInfoList& fields, std::vector<uint32_t>& out) const {
+    out.clear();
+    std::string id;
+    for (uint32_t column : columns) {
+        if (!fields.findIdByPosition(column, id)) continue;
+        if (fields.at(id).getType() == kIntegerType) out.push_back(column);
+    }
+}
+
+void RowSplitter::normalizeColumns(const std::vector<uint32_t>& integerColumns,
+                                   std::vector<std::string>& values) const {
+    for (uint32_t column : integerColumns) {
+        // A field declared beyond the row's width has no value to rewrite.
+        if (column < values.size()) normalizeInteger(values[column]);
+    }
+}
+
+void RowSplitter::splitRow(const std::string& line, const std::string& separator,
+                           const FieldInfoList& fields, bool normalize,
+                           std::vector<std::string>& values) const {
+    std::vector<std::string> pieces;
+    splitInto(line.data(), line.size(), separator, pieces);
+    if (normalize && pieces.size() == fields.size()) {
+        std::vector<uint32_t> integerColumns;
+        integerColumnsOf(fields, integerColumns);
+        normalizeColumns(integerColumns, pieces);
+    }
+    if (values.empty()) {
+        values.swap(pieces);
+    } else {
+        values.insert(values.end(), pieces.begin(), pieces.end());
+    }
+}
+
+void RowSplitter::bindFields(const FieldInfoList& fields) {
+    integerColumnsOf(fields, boundIntegerColumns);
+    boundFieldCount = fields.size();
+}
+
+void RowSplitter::splitBound(const char* line, size_t length, const std::string& separator,
+                             bool normalize, std::vector<std::string>& values) const {
+    splitInto(line, length, separator, values);
+    if (normalize && values.size() == boundFieldCount) normalizeColumns(boundIntegerColumns, values);
+}

@@ -1,0 +1,102 @@
+// The row structure check of one data file. It owns the file's field
+// validators and row rules; the file driver hands it every line of the
+// file: it splits the line, reports a wrong number of fields, and otherwise
+// runs the field checks of the non-empty values and then the row rules.
+
+#ifndef TARNEL_MODEL_ROWVALIDATOR_H
+#define TARNEL_MODEL_ROWVALIDATOR_H
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FieldInfoList.h"
+#include "HelpProvider.h"
+#include "ValResultList.h"
+
+class CrossFieldValidator;
+class FieldValidator;
+class RowSplitter;
+class TagProcessor;
+class ValDataType;
+class ValLength;
+class ValRule;
+class ValWhitespace;
+class ValidationContext;
+
+class RowValidator : public ValResultList, public HelpProvider {
+public:
+    // For the archive reader.
+    RowValidator();
+    // `rowHelpText` is the message of a row with a wrong number of fields,
+    // with "#CAMPOS_DETECTADOS" and "#CAMPOS_ESPERADOS" for the counts.
+    RowValidator(const std::string& helpText, const std::string& rowHelpText,
+                 TagProcessor* tagProcessor);
+    // Deletes the field validators, the row rules and the splitter.
+    ~RowValidator() override;
+
+    RowValidator(const RowValidator&) = delete;
+    RowValidator& operator=(const RowValidator&) = delete;
+
+    void setSeparator(const std::string& text) { separator = text; }
+    std::string getSeparator() const { return separator; }
+    void setFieldCount(uint32_t count) { fieldCount = count; }
+    uint32_t getFieldCount() const { return fieldCount; }
+
+    // Append and take ownership.
+    void addFieldValidator(FieldValidator* validator);
+    void addCrossFieldValidator(CrossFieldValidator* validator);
+
+    // Keeps a copy and hands it to every row rule.
+    void setFieldInfoList(const FieldInfoList& list);
+    const FieldInfoList& getFieldInfoList() const { return fieldInfoList; }
+
+    // Decides, once per file, which field validators the row check runs
+    // and builds the splitter: all of them without `restrict`, else those
+    // whose column is in `positions` (and only those columns normalised).
+    void selectFieldValidators(bool restrict, const std::set<uint32_t>* positions);
+    // Lets every row rule note that the user left rules out.
+    void reportSkippedChecks(ValidationContext& context);
+
+    // One line of the file, without its line end. An empty line, or one of
+    // blanks only, is no row and passes without a finding. A wrong number of
+    // fields gives one NUMERO_DE_CAMPOS error and nothing else runs.
+    // Otherwise every selected field check runs on the non-empty values and,
+    // when all passed and rules are selected, every row rule. False when
+    // anything failed. The error-limit exception passes through.
+    bool validate(const std::string& line, ValidationContext& context);
+
+    // Its own list, any field validator or any row rule holds a result of
+    // that severity.
+    bool hasResults(ValResultSeverity severity) const;
+
+    const std::vector<FieldValidator*>& getFieldValidators() const { return fieldValidators; }
+    const std::vector<CrossFieldValidator*>& getCrossFieldValidators() const {
+        return crossFieldValidators;
+    }
+    // The checks of one kind over all field validators, in order.
+    std::vector<ValDataType*> getDataTypeValidators() const;
+    std::vector<ValLength*> getLengthValidators() const;
+    std::vector<ValWhitespace*> getWhitespaceValidators() const;
+    // The row rules among the cross-field checks, in order.
+    std::vector<ValRule*> getRuleValidators() const;
+
+private:
+    void reportFieldCount(size_t found, ValidationContext& context);
+
+    // Stored state keeps these in this order.
+    std::string separator;
+    uint32_t fieldCount;
+    std::vector<FieldValidator*> fieldValidators;
+    std::vector<FieldValidator*> selectedFieldValidators;  // not owned
+    std::vector<CrossFieldValidator*> crossFieldValidators;
+    FieldInfoList fieldInfoList;
+    std::unique_ptr<RowSplitter> rowSplitter;
+
+    // The current line's values; kept so that lines split without allocating.
+    std::vector<std::string> values;
+};
+
+#endif

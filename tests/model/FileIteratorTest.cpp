@@ -1,0 +1,185 @@
+// Whole-file passes: line numbering, line ends, byte-order mark, blank
+// lines, header line, normalisation, progress and a file that cannot open.
+
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "FileIterator.h"
+#include "FieldInfoList.h"
+#include "PartialValidationOptions.h"
+#include "ValResultHandler.h"
+#include "ValResultList.h"
+#include "ValidationContext.h"
+#include "ValidationProgressTarget.h"
+#include "ValidationStatus.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+using Call = std::pair<uint32_t, Values>;
+
+class RecordingIterator : public FileIterator, public ValResultList {
+public:
+    RecordingIterator() : ValResultList("CrossRowValidator", 100) {}
+    void processLine(uint32_t lineNumber, const Values& values, ValidationContext& context,
+                     ValResultList* owner) override {
+        EXPECT_EQ(this, owner);
+        EXPECT_EQ(static_cast<int32_t>(lineNumber), context.getResultHandler()->getCurrentRow());
+        if (lineNumber == throwAt) throw std::runtime_error("stop");
+        calls.emplace_back(lineNumber, values);
+    }
+    std::vector<Call> calls;
+    uint32_t throwAt = 0;
+};
+
+class ProgressLog : public ValidationProgressTarget {
+public:
+    void updateValidatingStatus(const std::string& text, double fraction) override {
+        texts.push_back(text);
+        fractions.push_back(fraction);
+    }
+    std::vector<std::string> texts;
+    std::vector<double> fractions;
+};
+
+class FileIteratorTest : public ::testing::Test {
+protected:
+    FileIteratorTest()
+        : handler(0),
+          status(&progress),
+          context(&handler, &status, FileSetInfo(), &options) {
+        dir = boost::filesystem::temp_directory_path() /
+              boost::filesystem::unique_path("tarnel-iter-%%%%-%%%%-%%%%");
+        boost::filesystem::create_directories(dir);
+        fields.add(FieldInfo("A", "Cuenta", 0, 1));  // INTEGER
+        fields.add(FieldInfo("B", "Glosa", 1, 2));   // STRING
+    }
+    ~FileIteratorTest() override { boost::filesystem::remove_all(dir); }
+
+    std::string write(const std::string& content) {
+        const std::string path = (dir / ("f" + std::to_string(++files) + ".txt")).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::vector<Call> run(const std::string& content, bool header = false, bool normalize = true) {
+        RecordingIterator it;
+        it.iterate(write(content), ";", header, normalize, fields, context, &it);
+        EXPECT_EQ(0u, it.countAllResults());
+        return it.calls;
+    }
+
+    void drainProgress() {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+
+    boost::filesystem::path dir;
+    int files = 0;
+    FieldInfoList fields;
+    PartialValidationOptions options;
+    ValResultHandler handler;
+    ProgressLog progress;
+    ValidationStatus status;
+    ValidationContext context;
+};
+
+TEST_F(FileIteratorTest, LineEndsAndBlankLines) {
+    const std::vector<Call> expected = {{1, {"1", "a"}}, {4, {"2", "b"}}};
+    const std::string variants[] = {
+        "1;a\n\n \t \n2;b\n",
+        "1;a\n\n \t \n2;b",
+        "1;a\r\n\r\n \t \r\n2;b\r\n",
+        "1;a\r\n\r\n \t \r\n2;b",
+    };
+    for (const std::string& content : variants) {
+        EXPECT_EQ(expected, run(content)) << content;
+    }
+    // Only the CR right before LF belongs to the line end.
+    EXPECT_EQ((std::vector<Call>{{1, {"1", "a\r"}}}), run("1;a\r\r\n"));
+    EXPECT_EQ((std::vector<Call>{{1, {"1", "a\rb"}}}), run("1;a\rb\n"));
+}
+
+TEST_F(FileIteratorTest, ByteOrderMarkOnTheFirstLineOnly) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ((std::vector<Call>{{1, {"7", "a"}}, {2, {bom + "8", "b"}}}),
+              run(bom + "7;a\n" + bom + "8;b\n"));
+    EXPECT_EQ((std::vector<Call>{{2, {"8", "b"}}}), run(bom + "h;h\r\n8;b\r\n", true));
+}
+
+TEST_F(FileIteratorTest, EmptyFilesAndHeaderOnly) {
+    EXPECT_TRUE(run("").empty());
+    EXPECT_TRUE(run("", true).empty());
+    EXPECT_TRUE(run("campo1;campo2\n", true).empty());
+    EXPECT_TRUE(run("\n\n  \n").empty());
+    EXPECT_EQ((std::vector<Call>{{3, {"5", "x"}}}), run("campo1;campo2\n\n5;x\n", true));
+}
+
+TEST_F(FileIteratorTest, NormalizesIntegerColumnsOfTheSelection) {
+    EXPECT_EQ((std::vector<Call>{{1, {"7", "007"}}, {2, {"0", "-0"}}, {3, {"4.2", "x"}},
+                                 {4, {"007", "1", "extra"}}}),
+              run("007;007\n-0;-0\n4.2;x\n007;1;extra\n"));
+    EXPECT_EQ((std::vector<Call>{{1, {"007", "007"}}}), run("007;007\n", false, false));
+
+    const std::set<uint32_t> onlySecond{1};
+    context.setSelectedFields(&onlySecond);
+    EXPECT_EQ((std::vector<Call>{{1, {"007", "007"}}}), run("007;007\n"));
+    context.setSelectedFields(nullptr);
+}
+
+TEST_F(FileIteratorTest, LongLinesAreReadWhole) {
+    const std::string longValue(300000, 'x');
+    EXPECT_EQ((std::vector<Call>{{1, {"1", longValue}}, {2, {"2", "y"}}}),
+              run("1;" + longValue + "\n2;y\n"));
+}
+
+TEST_F(FileIteratorTest, ProgressEveryThousandLines) {
+    std::string content;
+    for (int i = 1; i <= 2001; ++i) content += std::to_string(i) + ";v\n";
+    const std::vector<Call> calls = run(content);
+    ASSERT_EQ(2001u, calls.size());
+    EXPECT_EQ(2001u, calls.back().first);
+    drainProgress();
+    EXPECT_EQ((std::vector<std::string>{"Procesando línea 1000...", "Procesando línea 2000..."}),
+              progress.texts);
+    EXPECT_EQ((std::vector<double>{-1, -1}), progress.fractions);
+
+    progress.texts.clear();
+    std::string short999;
+    for (int i = 1; i <= 999; ++i) short999 += "1;v\n";
+    run(short999);
+    drainProgress();
+    EXPECT_TRUE(progress.texts.empty());
+}
+
+TEST_F(FileIteratorTest, MissingFileIsOneFindingOnTheOwner) {
+    RecordingIterator it;
+    const std::string path = (dir / "no-such.txt").string();
+    it.iterate(path, ";", false, true, fields, context, &it);
+    EXPECT_TRUE(it.calls.empty());
+    ASSERT_EQ(1u, it.getResults().size());
+    const ValResult& r = it.getResults()[0];
+    EXPECT_EQ(ERROR, r.getSeverity());
+    EXPECT_EQ(ARCHIVO, r.getLevel());
+    EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
+    EXPECT_EQ("No fue posible abrir el archivo: " + path + "\n", r.getMessage());
+}
+
+TEST_F(FileIteratorTest, ExceptionsFromTheCheckPassThrough) {
+    RecordingIterator it;
+    it.throwAt = 2;
+    EXPECT_THROW(it.iterate(write("1;a\n2;b\n3;c\n"), ";", false, true, fields, context, &it),
+                 std::runtime_error);
+    EXPECT_EQ((std::vector<Call>{{1, {"1", "a"}}}), it.calls);
+}
+
+}  // namespace
