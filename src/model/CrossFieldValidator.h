@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfoList.h"
 #include "ValResultList.h"
 
@@ -33,6 +35,11 @@ public:
 
 protected:
     FieldInfoList fieldInfoList;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "ValResultList.h"
 
 class ValidationContext;
@@ -46,6 +48,11 @@ protected:
     std::string kind;
     bool headerLine;
     bool executed;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfoList.h"
 #include "ValResultList.h"
 
@@ -17,11 +19,11 @@ class ValidationContext;
 class CrossRowValidator : public ValResultList {
 public:
     // Passes.
-    static const int32_t kPreCrossFilePass = 0;
-    static const int32_t kPostCrossFilePass = 1;
+    static constexpr int32_t kPreCrossFilePass = 0;
+    static constexpr int32_t kPostCrossFilePass = 1;
     // Reasons handed to skipValidation.
-    static const int32_t kSkipTooManyErrors = 0;
-    static const int32_t kSkipFormatErrors = 1;
+    static constexpr int32_t kSkipTooManyErrors = 0;
+    static constexpr int32_t kSkipFormatErrors = 1;
 
     // For the archive reader (no header line, pass 0, limit from the archive).
     CrossRowValidator();
@@ -57,6 +59,11 @@ protected:
     bool executed;
     FieldInfoList fieldInfoList;
     int32_t pass;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 class FieldInfo {
 public:
     // No field: empty id, name "invalido", position and type -1 (the
@@ -31,6 +33,11 @@ private:
     std::string name;
     uint32_t position;
     int32_t type;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfo.h"
 
 class FieldInfoList : public std::map<std::string, FieldInfo> {
@@ -23,6 +25,11 @@ public:
     // The id of the first field in id order at `position`; false and `id`
     // untouched when no field is there.
     bool findIdByPosition(uint32_t position, std::string& id) const;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "PropertyValidator.h"
 #include "ValResultList.h"
 
@@ -53,6 +55,11 @@ private:
     // Stored state keeps these in this order.
     int32_t position;
     std::vector<PropertyValidator*> propertyValidators;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

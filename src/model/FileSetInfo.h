@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfo.h"
 #include "FieldInfoList.h"
 
@@ -24,6 +26,11 @@ public:
     // false and `field` untouched when no file has it. Templates use it for
     // field ids that may belong to any file.
     bool findField(const std::string& fieldId, FieldInfo& field) const;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 class TagProcessor;
 
 class HelpProvider {
@@ -44,6 +46,11 @@ protected:
     std::string helpText;
     std::string rowHelpText;
     TagProcessor* tagProcessor;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -7,6 +7,8 @@
 #ifndef TARNEL_MODEL_PARTIALVALIDATIONOPTIONS_H
 #define TARNEL_MODEL_PARTIALVALIDATIONOPTIONS_H
 
+#include <boost/serialization/access.hpp>
+
 class PartialValidationOptions {
 public:
     // A full validation: not partial, every kind selected.
@@ -42,6 +44,11 @@ private:
     bool requiredPercentages;
     bool references;
     bool xmlSummary;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 class Period {
 public:
     // Placeholder until a real period is copied in (or read from the
@@ -40,6 +42,11 @@ private:
     std::string iniDate;
     std::string endDate;
     std::string originalPeriod;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "ValResultList.h"
 
 class ValidationContext;
@@ -25,6 +27,11 @@ public:
 
 protected:
     std::string name;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfoList.h"
 #include "HelpProvider.h"
 #include "ValResultList.h"
@@ -97,6 +99,11 @@ private:
 
     // The current line's values; kept so that lines split without allocating.
     std::vector<std::string> values;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

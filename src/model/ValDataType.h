@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "HelpProvider.h"
 #include "PropertyValidator.h"
 
@@ -43,6 +45,11 @@ private:
     // Stored state keeps these in this order.
     uint32_t dataType;
     bool skipReported;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

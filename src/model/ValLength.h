@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "HelpProvider.h"
 #include "PropertyValidator.h"
 
@@ -42,6 +44,11 @@ private:
     uint32_t maxLength;
     int32_t dataType;
     bool skipReported;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include <boost/serialization/access.hpp>
+
 #include "ValResultEnums.h"
 
 class ValResult {
@@ -57,6 +59,11 @@ private:
     std::string validatorText;
     std::string message;
     std::map<std::string, std::string> tags;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

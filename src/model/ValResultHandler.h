@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfoList.h"
 #include "FileSetInfo.h"
 #include "ValResult.h"
@@ -141,6 +143,11 @@ private:
     // check that includes this one; created with the handler, never null.
     std::unique_ptr<TagProcessor> tagProcessor;
     ValResultWriter writer;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

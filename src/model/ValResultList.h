@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "ValResult.h"
 
 class ValResultList {
@@ -61,6 +63,11 @@ private:
     std::vector<ValResult> results;
     std::map<ValResultSeverity, uint32_t> counts;
     std::map<ValResultSeverity, uint32_t> firstRows;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -271,7 +271,7 @@ private:
             // Kernels are kept sorted so that equal cores compare equal.
             std::vector<std::size_t> order(n.kernel.size());
             for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return n.kernel[a] < n.kernel[b]; });
+            std::sort(order.begin(), order.end(), [&kernel = n.kernel](std::size_t a, std::size_t b) { return kernel[a] < kernel[b]; });
             State sorted;
             for (std::size_t k : order) {
                 if (!sorted.kernel.empty() && sorted.kernel.back() == n.kernel[k]) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+
 #include "FieldInfoList.h"
 #include "FileSetInfo.h"
 
@@ -110,6 +112,11 @@ private:
     std::vector<std::string> rowValues;
     FieldInfoList fieldInfoList;
     std::string valueText;
+
+    // Stored state: the archive routine, one order for writing and reading.
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <boost/serialization/access.hpp>
+#include <boost/serialization/split_member.hpp>
+
 #include "CrossFieldValidator.h"
 #include "FormulaEval.h"
 #include "FormulaParser.h"
@@ -84,6 +87,15 @@ private:
     uint32_t fieldPosition = 0;
     int32_t fieldType = 2;
     std::string errorMessage;  // reused between rows
+
+    // Stored state: the archive routines (the load routine parses the
+    // formula again).
+    friend class boost::serialization::access;
+    template <class Archive>
+    void save(Archive& archive, const unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, const unsigned int version);
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
 #endif

@@ -264,7 +264,7 @@ TEST_F(FormulaEvalTest, ValuesAndTheirTextForms) {
 }
 
 struct ErrorCase {
-    const char* formula;  // a condition, or an expression when isValue
+    const char* formula;  // a condition
     RowSet row;
     const char* message;
 };

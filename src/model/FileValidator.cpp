@@ -1,0 +1,345 @@
+#include "FileValidator.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include <boost/filesystem/path.hpp>
+
+#include "CrossRowValidator.h"
+#include "RowValidator.h"
+#include "TooManyErrorsException.h"
+#include "Util.h"
+#include "ValDataType.h"
+#include "ValLength.h"
+#include "ValRequiredPercentage.h"
+#include "ValResultHandler.h"
+#include "ValRule.h"
+#include "ValUnique.h"
+#include "ValWhitespace.h"
+#include "ValidationContext.h"
+#include "ValidationStatus.h"
+
+namespace {
+
+const size_t kReadBufferSize = 1 << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The lines of a file as the original stream loop saw them: a file that
+// ends with a line break yields one last empty line, and one that could
+// not be opened yields none. One CR before each LF is dropped, so CR LF
+// and LF files read the same.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {
+        if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kReadBufferSize);
+        good = static_cast<bool>(file);
+    }
+    ~LineReader() { std::free(buffer); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool isGood() const { return good; }
+
+    // Reads the next line into `line` (its storage is reused). Call only
+    // while isGood(); afterwards isGood() tells whether more may follow.
+    void read(std::string& line) {
+        const ssize_t n = ::getline(&buffer, &capacity, file.get());
+        if (n < 0) {
+            line.clear();
+            good = false;
+            return;
+        }
+        size_t length = static_cast<size_t>(n);
+        if (length > 0 && buffer[length - 1] == '\n') {
+            --length;
+            if (length > 0 && buffer[length - 1] == '\r') --length;
+        } else {
+            good = false;  // the last line, without a line break
+        }
+        line.assign(buffer, length);
+    }
+
+private:
+    std::unique_ptr<std::FILE, FileCloser> file;
+    char* buffer = nullptr;
+    size_t capacity = 0;
+    bool good = false;
+};
+
+bool hasContent(const std::string& line) {
+    for (char c : line) {
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
+    }
+    return false;
+}
+
+void removeByteOrderMark(std::string& line) {
+    if (line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+        static_cast<unsigned char>(line[1]) == 0xBB &&
+        static_cast<unsigned char>(line[2]) == 0xBF) {
+        line.erase(0, 3);
+    }
+}
+
+void post(ValidationContext& context, const std::string& text) {
+    if (ValidationStatus* status = context.getStatus()) status->post(text, -1);
+}
+
+template <typename T>
+bool anyHas(const std::vector<T*>& checks, ValResultSeverity severity) {
+    for (const T* check : checks) {
+        if (check->hasResults(severity)) return true;
+    }
+    return false;
+}
+
+template <typename T>
+std::vector<T*> crossRowOfKind(const std::vector<CrossRowValidator*>& checks) {
+    std::vector<T*> found;
+    for (CrossRowValidator* check : checks) {
+        if (T* typed = dynamic_cast<T*>(check)) found.push_back(typed);
+    }
+    return found;
+}
+
+std::string joinPath(const std::string& directory, const std::string& name) {
+    return (boost::filesystem::path(directory) / name).string();
+}
+
+}  // namespace
+
+FileValidator::FileValidator() : FileValidator(false) {}
+
+FileValidator::FileValidator(bool hasHeaderLine)
+    : ValResultList("FileValidator", 100),
+      required(0),
+      headerLine(hasHeaderLine),
+      rowValidator(nullptr),
+      rowCount(0),
+      validRowCount(0),
+      processed(false),
+      found(false) {}
+
+FileValidator::~FileValidator() {
+    delete rowValidator;
+    for (CrossRowValidator* check : crossRowValidators) delete check;
+}
+
+void FileValidator::addField(uint32_t position, const std::string& id, const std::string& name,
+                             int32_t dataType) {
+    fieldInfoList.add(FieldInfo(id, name, position, dataType));
+}
+
+void FileValidator::setRowValidator(RowValidator* validator) {
+    if (validator == rowValidator) return;
+    delete rowValidator;
+    rowValidator = validator;
+}
+
+void FileValidator::addCrossRowValidator(CrossRowValidator* validator) {
+    crossRowValidators.push_back(validator);
+}
+
+void FileValidator::setProperty(const std::string& name, const std::string& value) {
+    properties[name] = value;
+}
+
+std::string FileValidator::getProperty(const std::string& name) {
+    return properties[name];
+}
+
+std::string FileValidator::separator() const {
+    return rowValidator != nullptr ? rowValidator->getSeparator() : std::string();
+}
+
+std::vector<ValDataType*> FileValidator::getDataTypeValidators() const {
+    return rowValidator != nullptr ? rowValidator->getDataTypeValidators()
+                                   : std::vector<ValDataType*>();
+}
+
+std::vector<ValLength*> FileValidator::getLengthValidators() const {
+    return rowValidator != nullptr ? rowValidator->getLengthValidators()
+                                   : std::vector<ValLength*>();
+}
+
+std::vector<ValWhitespace*> FileValidator::getWhitespaceValidators() const {
+    return rowValidator != nullptr ? rowValidator->getWhitespaceValidators()
+                                   : std::vector<ValWhitespace*>();
+}
+
+std::vector<ValRule*> FileValidator::getRuleValidators() const {
+    return rowValidator != nullptr ? rowValidator->getRuleValidators() : std::vector<ValRule*>();
+}
+
+std::vector<ValUnique*> FileValidator::getUniqueValidators() const {
+    return crossRowOfKind<ValUnique>(crossRowValidators);
+}
+
+std::vector<ValRequiredPercentage*> FileValidator::getRequiredPercentageValidators() const {
+    return crossRowOfKind<ValRequiredPercentage>(crossRowValidators);
+}
+
+bool FileValidator::hasResults(ValResultSeverity severity) const {
+    return ValResultList::hasResults(severity) ||
+           (rowValidator != nullptr && rowValidator->hasResults(severity)) ||
+           anyHas(crossRowValidators, severity);
+}
+
+bool FileValidator::hasFormatResults(ValResultSeverity severity) const {
+    if (rowValidator == nullptr) return false;
+    return rowValidator->ValResultList::hasResults(severity) ||
+           anyHas(rowValidator->getDataTypeValidators(), severity) ||
+           anyHas(rowValidator->getLengthValidators(), severity) ||
+           anyHas(rowValidator->getWhitespaceValidators(), severity);
+}
+
+bool FileValidator::hasRuleResults(ValResultSeverity severity) const {
+    return anyHas(getRuleValidators(), severity) || anyHas(getUniqueValidators(), severity);
+}
+
+bool FileValidator::hasRequiredPercentageResults(ValResultSeverity severity) const {
+    return anyHas(getRequiredPercentageValidators(), severity);
+}
+
+void FileValidator::skipCrossRowValidators(int32_t reason, ValidationContext& context) {
+    for (int32_t pass : {CrossRowValidator::kPreCrossFilePass,
+                         CrossRowValidator::kPostCrossFilePass}) {
+        for (CrossRowValidator* check : crossRowValidators) {
+            if (check->getPass() != pass) continue;
+            check->setFieldInfoList(fieldInfoList);
+            check->skipValidation(reason, context);
+        }
+    }
+}
+
+bool FileValidator::runCrossRowValidators(int32_t pass, const std::string& path,
+                                          ValidationContext& context) {
+    bool passed = true;
+    const std::string fieldSeparator = separator();
+    for (size_t i = 0; i < crossRowValidators.size(); ++i) {
+        CrossRowValidator* check = crossRowValidators[i];
+        if (check->getPass() != pass) continue;
+        check->setFieldInfoList(fieldInfoList);
+        try {
+            if (!check->validate(path, fieldSeparator, context)) passed = false;
+        } catch (const TooManyErrorsException&) {
+            for (size_t j = i + 1; j < crossRowValidators.size(); ++j) {
+                CrossRowValidator* later = crossRowValidators[j];
+                if (later->getPass() != pass) continue;
+                later->setFieldInfoList(fieldInfoList);
+                later->skipValidation(CrossRowValidator::kSkipTooManyErrors, context);
+            }
+            throw;
+        }
+    }
+    return passed;
+}
+
+bool FileValidator::validatePreCrossFile(const std::string& directory,
+                                         ValidationContext& context) {
+    processed = true;
+    rowCount = 0;
+    validRowCount = 0;
+    const std::string path = joinPath(directory, fileName);
+    ValResultHandler* handler = context.getResultHandler();
+    handler->setCurrentFile(fileName, fieldInfoList);
+
+    if (!Util::fileExists(path)) {
+        found = false;
+        std::cout << "No se encontro: " << path << " bloqueante? " << required << "\n";
+        handler->addResult(this, required != 0 ? ERROR : ERROR_NO_BLOQUEANTE, ARCHIVO,
+                           ARCHIVO_NO_EXISTE,
+                           "No existe el archivo " + fileName + " en la carpeta indicada");
+        return false;
+    }
+    found = true;
+    std::cout << "[PreCrossFile] Validando " << path << "\n";
+
+    // The selection that a row check sets points into its own stack; it
+    // must not outlive this pass, whichever way the pass ends.
+    struct SelectionGuard {
+        ValidationContext& context;
+        ~SelectionGuard() { context.setSelectedFields(nullptr); }
+    } selectionGuard{context};
+
+    if (rowValidator != nullptr) {
+        rowValidator->setFieldInfoList(fieldInfoList);
+        rowValidator->selectFieldValidators(false, nullptr);
+        rowValidator->reportSkippedChecks(context);
+    }
+
+    bool fileValid = true;
+    int32_t invalidRows = 0;
+    uint32_t lineNumber = 0;
+    {
+        LineReader reader(path);
+        if (headerLine && reader.isGood()) {
+            reader.read(line);
+            lineNumber = 1;
+        }
+        bool isRow = false;
+        try {
+            while (reader.isGood()) {
+                reader.read(line);
+                ++lineNumber;
+                if (lineNumber == 1) removeByteOrderMark(line);
+                if (lineNumber % 1000 == 0) {
+                    post(context, "Validando linea " + std::to_string(lineNumber) + "...");
+                }
+                handler->setCurrentRow(static_cast<int32_t>(lineNumber));
+                isRow = hasContent(line);
+                if (isRow) ++rowCount;
+                if (rowValidator != nullptr && !rowValidator->validate(line, context)) {
+                    fileValid = false;
+                    // Only rows can be invalid rows, so the count of valid
+                    // rows never goes below zero.
+                    if (isRow) ++invalidRows;
+                }
+            }
+        } catch (const TooManyErrorsException&) {
+            // The counts of a stopped file cover the lines read so far; the
+            // line that reached the limit was rejected.
+            if (isRow) ++invalidRows;
+            validRowCount = rowCount - invalidRows;
+            skipCrossRowValidators(CrossRowValidator::kSkipTooManyErrors, context);
+            throw;
+        }
+    }
+    post(context, std::to_string(lineNumber) + " lineas procesadas");
+    validRowCount = rowCount - invalidRows;
+
+    for (CrossRowValidator* check : crossRowValidators) check->reportSkipped(context);
+
+    if (hasFormatErrors()) {
+        skipCrossRowValidators(CrossRowValidator::kSkipFormatErrors, context);
+    } else if (!runCrossRowValidators(CrossRowValidator::kPreCrossFilePass, path, context)) {
+        fileValid = false;
+    }
+    return fileValid;
+}
+
+bool FileValidator::validatePostCrossFile(const std::string& directory,
+                                          ValidationContext& context) {
+    const std::string path = joinPath(directory, fileName);
+    if (!Util::fileExists(path)) return true;
+    std::cout << "[PostCrossFile] Validando " << path << "\n";
+    context.getResultHandler()->setCurrentFile(fileName, fieldInfoList);
+    context.setSelectedFields(nullptr);
+
+    if (hasFormatErrors()) {
+        for (CrossRowValidator* check : crossRowValidators) {
+            if (check->getPass() != CrossRowValidator::kPostCrossFilePass) continue;
+            check->setFieldInfoList(fieldInfoList);
+            check->skipValidation(CrossRowValidator::kSkipFormatErrors, context);
+        }
+        return true;
+    }
+    return runCrossRowValidators(CrossRowValidator::kPostCrossFilePass, path, context);
+}

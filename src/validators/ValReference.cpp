@@ -1,0 +1,356 @@
+#include "ValReference.h"
+
+#include <iostream>
+#include <set>
+
+#include "FieldTuple.h"
+#include "FileIterator.h"
+#include "FormulaEval.h"
+#include "FormulaParser.h"
+#include "PartialValidationOptions.h"
+#include "Util.h"
+#include "ValResultHandler.h"
+#include "ValidationContext.h"
+
+namespace {
+
+const int32_t kIntegerType = 1;
+const int32_t kTextType = 2;
+
+bool referencesSelected(const ValidationContext& context) {
+    const PartialValidationOptions* options = context.getOptions();
+    return options == nullptr || options->shouldValidateReferences();
+}
+
+// `text` made safe to put into a message: data values must reach the user
+// as written, never be expanded as tags when the handler records the
+// finding.
+std::string literal(ValResultHandler* handler, const std::string& text) {
+    std::string out = "#TEXTO";
+    handler->setTagValue(out, "#TEXTO", text, kTextType);
+    return out;
+}
+
+struct SelectionGuard {
+    explicit SelectionGuard(ValidationContext& context) : context(context) {}
+    ~SelectionGuard() { context.setSelectedFields(nullptr); }
+    ValidationContext& context;
+};
+
+}  // namespace
+
+// What both passes share: one side's condition, parsed once, evaluated on
+// each row, and the row's tuple in the side's fields. Rows are handled
+// without allocating once the buffers have grown.
+class ReferenceSidePass : public FileIterator {
+protected:
+    ReferenceSidePass(ValReference& reference, const ReferenceFileInfo& side)
+        : reference(reference), side(side) {
+        uint32_t error = 0;
+        tree.reset(parseFormula(side.getCondition().c_str(), &error));
+        parseFailed = error != 0 || !tree;
+        buildEvalCtx(evalCtx, side.getFieldInfoList(), positions, kinds, reference.getYear(),
+                     reference.getMonth(), "");
+    }
+
+    // The condition on this row: 1 selected, 0 not, -1 when it could not be
+    // told (the finding is recorded).
+    int evaluate(const std::vector<std::string>& values, ValidationContext& context) {
+        ValResultHandler* handler = context.getResultHandler();
+        if (parseFailed) {
+            std::string condition = Util::trim(side.getCondition());
+            if (condition.empty()) condition = "[vacío]";
+            handler->addResult(&reference, ERROR, CAMPO, REFERENCIA,
+                               "Sintaxis incorrecta en la fórmula " + condition);
+            return -1;
+        }
+        evalCtx.rowValues = &values;
+        int32_t error = 0;
+        evalMessage.clear();
+        const int32_t selected = evalBoolExpression(tree.get(), evalCtx, error, evalMessage);
+        evalCtx.rowValues = nullptr;
+        if (error != 0) {
+            std::string message = "Error en la interpretación de la fórmula \"" +
+                                  side.getCondition() + "\": ";
+            if (!evalMessage.empty()) message += literal(handler, evalMessage);
+            handler->addResult(&reference, ERROR, CAMPO, REFERENCIA, message);
+            return -1;
+        }
+        return selected != 0 ? 1 : 0;
+    }
+
+    // Fills `tuple` from the side's columns; a column the row lacks is
+    // reported with `missingMessage(position)` and contributes no value.
+    template <typename MissingMessage>
+    void buildTuple(const std::vector<std::string>& values, ValidationContext& context,
+                    MissingMessage missingMessage) {
+        size_t count = 0;
+        for (uint32_t position : side.getPositions()) {
+            if (position >= values.size()) {
+                context.getResultHandler()->addResult(&reference, ERROR, CAMPO, REFERENCIA,
+                                                      missingMessage(position));
+                continue;
+            }
+            if (count < tuple.size()) {
+                tuple[count].assign(values[position]);
+            } else {
+                tuple.push_back(values[position]);
+            }
+            ++count;
+        }
+        tuple.resize(count);
+    }
+
+    ValReference& reference;
+    const ReferenceFileInfo& side;
+    FormulaTree tree;
+    bool parseFailed = false;
+    FieldPositionMap positions;
+    FieldKindMap kinds;
+    EvalCtx evalCtx;
+    std::string evalMessage;
+    FieldTuple tuple;
+};
+
+// The pass over one destination file: gathers the tuples of the rows that
+// its condition selects into the reference's set.
+class DestFileDataGatherer : public ReferenceSidePass {
+public:
+    DestFileDataGatherer(ValReference& reference, const ReferenceFileInfo& side,
+                         std::set<FieldTuple>& tuples)
+        : ReferenceSidePass(reference, side), tuples(tuples) {}
+
+    void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
+                     ValidationContext& context, ValResultList* /*owner*/) override {
+        if (evaluate(values, context) != 1) return;
+        buildTuple(values, context, [](uint32_t) {
+            return std::string("No se encuentra campo destino en referencia");
+        });
+        tuples.insert(tuple);  // copies only a tuple not yet held
+    }
+
+private:
+    std::set<FieldTuple>& tuples;
+};
+
+// The pass over the origin file: counts the rows read, selected and
+// correct, and reports every selected row that breaks the reference.
+class OrigFileDataVerifier : public ReferenceSidePass {
+public:
+    OrigFileDataVerifier(ValReference& reference, const std::set<FieldTuple>& tuples)
+        : ReferenceSidePass(reference, reference.origin), tuples(tuples) {
+        if (reference.referenceKind == "IGUALDAD") {
+            violationStart = "Fallo de Integridad referencial: \"";
+            violationEnd = "\" no fue encontrado en" + reference.destinationList(", ni en");
+        } else if (reference.referenceKind == "NULO") {
+            violationStart = "Fallo de Mutua exclusión: \"";
+            violationEnd = "\" fue encontrado en" + reference.destinationList(", o en");
+        }
+    }
+
+    void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
+                     ValidationContext& context, ValResultList* /*owner*/) override {
+        ++readRows;
+        buildTuple(values, context, [](uint32_t position) {
+            return "Posición de campo origen " + std::to_string(position) +
+                   " está fuera de rango";
+        });
+        const int selected = evaluate(values, context);
+        if (selected != 1) return;
+        const bool equality = reference.referenceKind == "IGUALDAD";
+        if (!equality && reference.referenceKind != "NULO") return;
+        ++selectedRows;
+        const bool found = tuples.find(tuple) != tuples.end();
+        if (found == equality) {
+            ++correctRows;
+            return;
+        }
+        result = false;
+        ValResultHandler* handler = context.getResultHandler();
+        handler->setCurrentField(reference.origin.getFirstPosition());
+        handler->addResult(&reference, static_cast<ValResultSeverity>(reference.nonBlocking),
+                           CAMPO, REFERENCIA,
+                           violationStart + literal(handler, tuple.toString()) + violationEnd,
+                           reference.tagValues);
+    }
+
+    int32_t readRows = 0;
+    int32_t selectedRows = 0;
+    int32_t correctRows = 0;
+    bool result = true;
+
+private:
+    const std::set<FieldTuple>& tuples;
+    std::string violationStart;
+    std::string violationEnd;
+};
+
+ValReference::ValReference()
+    : nonBlocking(0),
+      year(0),
+      month(0),
+      performed(false),
+      correctRows(0),
+      totalRows(0),
+      readRows(0),
+      partialNoted(false) {
+    typeName = "ValReference";
+    displayName = "Referencia";
+    title = "Validación de integridad referencial";
+}
+
+ValReference::ValReference(bool headerLine, const ReferenceFileInfo& origin,
+                           const std::string& referenceKind, int32_t nonBlocking,
+                           const std::string& helpText, TagProcessor* tagProcessor, int32_t year,
+                           int32_t month)
+    : CrossFileValidator(headerLine, "reference"),
+      HelpProvider(helpText, "", tagProcessor),
+      origin(origin),
+      referenceKind(referenceKind),
+      nonBlocking(nonBlocking),
+      year(year),
+      month(month),
+      performed(false),
+      correctRows(0),
+      totalRows(0),
+      readRows(0),
+      partialNoted(false) {
+    typeName = "ValReference";
+    displayName = "Referencia";
+    title = referenceKind == "NULO" ? "Validación de mutua exclusión"
+                                    : "Validación de integridad referencial";
+}
+
+void ValReference::addDestination(const ReferenceFileInfo& destination) {
+    destinations.push_back(destination);
+}
+
+std::string ValReference::destinationList(const std::string& joiner) const {
+    std::string text;
+    for (size_t i = 0; i < destinations.size(); ++i) {
+        if (i > 0) text += joiner;
+        text += " campo [" + destinations[i].getFieldNamesText() + "] de archivo " +
+                destinations[i].getFileName();
+    }
+    return text;
+}
+
+void ValReference::reportMissingFile(const std::string& path, ValidationContext& context) {
+    context.getResultHandler()->addResult(
+        this, ERROR, ARCHIVO, REFERENCIA,
+        "Verificación de referencias: no existe el archivo " + path + " en la carpeta indicada",
+        tagValues);
+}
+
+bool ValReference::validate(ValidationContext& context) {
+    if (!referencesSelected(context)) {
+        context.notePartialValidationOnce(this, ARCHIVO, REFERENCIA, partialNoted);
+        return true;
+    }
+    std::cout << "[ValReference] from " << origin.getFileName() << "\n";
+    performed = true;
+    executed = true;
+    ValResultHandler* handler = context.getResultHandler();
+
+    // The union of the alternatives; it lives for this call only.
+    std::set<FieldTuple> tuples;
+    std::set<uint32_t> destinationColumns;
+    for (const ReferenceFileInfo& destination : destinations) {
+        destinationColumns.insert(destination.getPositions().begin(),
+                                  destination.getPositions().end());
+    }
+    for (const ReferenceFileInfo& destination : destinations) {
+        const std::string path = destination.getPath();
+        handler->setCurrentFile(destination.getFileName(), destination.getFieldInfoList());
+        handler->setCurrentField(destination.getFirstPosition());
+        DestFileDataGatherer gatherer(*this, destination, tuples);
+        if (!Util::fileExists(path)) {
+            reportMissingFile(path, context);
+            return false;
+        }
+        SelectionGuard guard(context);
+        context.setSelectedFields(&destinationColumns);
+        gatherer.iterate(path, destination.getSeparator(), headerLine, true,
+                         destination.getFieldInfoList(), context, this);
+    }
+
+    const std::string path = origin.getPath();
+    handler->setCurrentFile(origin.getFileName(), origin.getFieldInfoList());
+    handler->setCurrentField(origin.getFirstPosition());
+    correctRows = 0;
+    readRows = 0;
+    if (!Util::fileExists(path)) {
+        reportMissingFile(path, context);
+        return false;
+    }
+    OrigFileDataVerifier verifier(*this, tuples);
+    // No selection: every integer column of the origin is normalised.
+    context.setSelectedFields(nullptr);
+    verifier.iterate(path, origin.getSeparator(), headerLine, true, origin.getFieldInfoList(),
+                     context, this);
+    correctRows = static_cast<uint32_t>(verifier.correctRows);
+    totalRows = static_cast<uint32_t>(verifier.selectedRows);
+    readRows = static_cast<uint32_t>(verifier.readRows);
+    return verifier.result;
+}
+
+bool ValReference::canValidate(const std::map<std::string, bool>& validFiles) {
+    auto valid = [&validFiles](const std::string& code) {
+        auto it = validFiles.find(code);
+        return it != validFiles.end() && it->second;
+    };
+    if (!valid(origin.getFileCode())) return false;
+    for (const ReferenceFileInfo& destination : destinations) {
+        if (!valid(destination.getFileCode())) return false;
+    }
+    return true;
+}
+
+void ValReference::validationAborted(const std::map<std::string, bool>& /*files*/) {}
+
+void ValReference::skipValidation(int32_t reason,
+                                  const std::map<std::string, bool>& /*requiredFiles*/,
+                                  ValidationContext& context) {
+    // A skipped check was not performed: its help text then asks to correct
+    // the files first, and the views show no counts for it.
+    performed = false;
+    if (!referencesSelected(context)) {
+        context.notePartialValidation(this, ARCHIVO, REFERENCIA);
+        return;
+    }
+    ValResultHandler* handler = context.getResultHandler();
+    handler->setCurrentRow(0);
+    handler->setCurrentFile(origin.getFileName(), origin.getFieldInfoList());
+    handler->setCurrentField(origin.getFirstPosition());
+    std::string message = "Se omite verificación de referencia desde campo \"" +
+                          origin.getFieldNamesText() + "\" de archivo " + origin.getFileName() +
+                          " a ";
+    for (size_t i = 0; i < destinations.size(); ++i) {
+        if (i > 0) message += " o ";
+        message += "campo \"" + destinations[i].getFieldNamesText() + "\" de archivo " +
+                   destinations[i].getFileName();
+    }
+    if (reason == 0) {
+        message += ": los archivos involucrados contienen errores de formato o bien no existen";
+    } else if (reason == 1) {
+        message += ": se ha excedido el número máximo de errores";
+    } else {
+        message += ": error desconocido";
+    }
+    handler->addResult(this, ERROR_NO_BLOQUEANTE, ARCHIVO, REFERENCIA, message, tagValues);
+}
+
+std::string ValReference::getHelpText() const {
+    std::string text;
+    if (!performed) {
+        text = "Se ha omitido la validación. Es necesario corregir primero los errores en "
+               "existentes en este y otros archivos relacionados.";
+    } else if (correctRows < totalRows) {
+        text = helpText;
+        replaceVariable(text, "#NUM_REGISTROS", std::to_string(totalRows - correctRows),
+                        kIntegerType);
+    } else {
+        text = "No hay errores de referencia.";
+    }
+    return expandHelpText(text);
+}

@@ -1,0 +1,151 @@
+// run-validation: test tooling that runs one whole validation without the
+// GUI, for the end-to-end tests and the benchmark kit.
+//
+//   run-validation [--max-errors N] [--partial KINDS] RULES DATA_DIR
+//
+// RULES is a plain "validaciones.xml" (first byte "<" or a blank) or a
+// stored rules reply. Like the program, it stores the reply as data/vinfo
+// under the working directory, reads it with the rules reader, runs the
+// tree on the validation worker's body and leaves data/errores.csv and the
+// console output behind. KINDS is a comma list of format, rules,
+// percentages, references and summary. Exits 0 when the run completed,
+// whatever it found; 2 for a bad command line, 1 when it could not run.
+
+#include <cctype>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "Base64.h"
+#include "IniFile.h"
+#include "PartialValidationOptions.h"
+#include "Util.h"
+#include "ValResultHandler.h"
+#include "ValidationThread.h"
+#include "Validator.h"
+#include "ValidatorParser.h"
+
+namespace {
+
+const char* const kUsage =
+    "Uso: run-validation [--max-errors N] [--partial TIPOS] REGLAS CARPETA_DATOS\n"
+    "  TIPOS: lista separada por comas de format,rules,percentages,references,summary\n";
+
+int usage(const std::string& problem) {
+    std::cerr << "run-validation: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+int failure(const std::string& problem) {
+    std::cerr << "run-validation: " << problem << std::endl;
+    return 1;
+}
+
+bool parsePartial(const std::string& kinds, PartialValidationOptions& options,
+                  std::string& unknown) {
+    bool format = false, rules = false, percentages = false, references = false, summary = false;
+    std::vector<std::string> parts;
+    Util::split(kinds, ",", parts);
+    for (const std::string& part : parts) {
+        const std::string kind = Util::trim(part);
+        if (kind == "format") format = true;
+        else if (kind == "rules") rules = true;
+        else if (kind == "percentages") percentages = true;
+        else if (kind == "references") references = true;
+        else if (kind == "summary") summary = true;
+        else if (!kind.empty()) {
+            unknown = kind;
+            return false;
+        }
+    }
+    options = PartialValidationOptions(true, format, rules, percentages, references, summary);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The program's own settings: 50 errors per file unless told otherwise.
+    int32_t maxErrors = 50;
+    PartialValidationOptions options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--max-errors" || arg == "--partial") {
+            if (i + 1 >= argc) return usage("falta el valor de " + arg);
+            const std::string value = argv[++i];
+            if (arg == "--max-errors") {
+                // 0 means no limit, as the result handler reads it.
+                if (value.empty() || value.size() > 9 ||
+                    value.find_first_not_of("0123456789") != std::string::npos) {
+                    return usage("--max-errors debe ser un número entero no negativo: " + value);
+                }
+                maxErrors = std::atoi(value.c_str());
+            } else {
+                std::string unknown;
+                if (!parsePartial(value, options, unknown)) {
+                    return usage("tipo de validación desconocido: " + unknown);
+                }
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usage("opción desconocida: " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return usage("se esperan REGLAS y CARPETA_DATOS");
+    const std::string rulesPath = positional[0];
+    const std::string dataDir = positional[1];
+
+    try {
+        std::string rules;
+        if (!Util::readFile(rulesPath, rules)) {
+            return failure("No fue posible leer el archivo de reglas " + rulesPath);
+        }
+        boost::system::error_code error;
+        if (!boost::filesystem::is_directory(dataDir, error)) {
+            return failure("La carpeta de datos no existe: " + dataDir);
+        }
+
+        // A plain document is stored the way the server's reply is.
+        const bool plainXml =
+            !rules.empty() && (rules[0] == '<' || std::isspace(static_cast<unsigned char>(rules[0])));
+        std::string stored = rules;
+        if (plainXml) {
+            const std::string scrambled = Util::scramble(rules);
+            stored = base64Encode(reinterpret_cast<const unsigned char*>(scrambled.data()),
+                                  static_cast<unsigned int>(scrambled.size()));
+        }
+        const boost::filesystem::path start(startDirectory());
+        boost::filesystem::create_directories(start / "data");
+        if (!Util::writeFile((start / "data" / "vinfo").string(), stored)) {
+            return failure("No fue posible guardar las reglas en " +
+                           (start / "data" / "vinfo").string());
+        }
+
+        IniFile settings((start / "parametros.ini").string());
+        settings.ReadFile();  // a missing file leaves every default
+
+        ValidatorParser parser;
+        std::unique_ptr<Validator> validator(parser.parse(settings, dataDir, false, maxErrors,
+                                                          options,
+                                                          (start / "data" / "tmp").string()));
+        if (!validator) return failure("No fue posible leer el archivo de validaciones");
+        if (validator->hasLoadError()) {
+            return failure("El archivo de validaciones contiene errores: " +
+                           validator->getLoadError());
+        }
+
+        ValidationThread worker;
+        worker.init(ValidationThread::CompletionSlot(), validator.get(), nullptr);
+        worker.run();
+    } catch (const std::exception& problem) {
+        return failure(std::string("La validación no pudo completarse: ") + problem.what());
+    }
+    return 0;
+}
