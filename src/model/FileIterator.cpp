@@ -1,5 +1,6 @@
 #include "FileIterator.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -59,6 +60,10 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
     ValidationStatus* status = context.getStatus();
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    // Here a folder opens like a file and then reads as empty; it is no
+    // data file and must not pass as one.
+    struct stat info;
+    if (file && (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.reset();
     if (!file) {
         handler->addResult(owner, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE,
                            "No fue posible abrir el archivo: " + path + "\n");

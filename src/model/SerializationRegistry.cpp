@@ -65,8 +65,25 @@ namespace {
 // that processor over, so the tree read back owns it and its help texts share
 // it with the handler as they did before writing. A hand-built tree whose
 // help texts used several processors comes back sharing the first one.
+// When the reading fails before the handler, the archive drops the
+// processors it made and the help texts read so far are left without one:
+// the partial tree owns nothing it cannot free.
 class LoadedTagProcessors {
 public:
+    LoadedTagProcessors() = default;
+    LoadedTagProcessors(const LoadedTagProcessors&) = delete;
+    LoadedTagProcessors& operator=(const LoadedTagProcessors&) = delete;
+    ~LoadedTagProcessors() {
+        std::vector<TagProcessor*> made;
+        for (TagProcessor** slot : slots) {
+            if (std::find(made.begin(), made.end(), *slot) == made.end())
+                made.push_back(*slot);
+            *slot = nullptr;
+        }
+        for (TagProcessor* processor : made)
+            delete processor;
+    }
+
     void add(TagProcessor** slot) {
         if (*slot != nullptr)
             slots.push_back(slot);

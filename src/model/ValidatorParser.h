@@ -112,7 +112,9 @@ private:
         // "No se encontró valor: " + `path`.
         std::string required(const TiXmlElement* element, const char* name,
                              const std::string& path) const;
-        // Names that become paths must be plain file names.
+        // Names that become paths must be plain file names: one with a
+        // slash or a backslash, or "." or "..", fails; `what` opens the message
+        // ("Nombre de archivo inválido").
         void requirePlainName(const std::string& name, const std::string& what) const;
         // The first file of that code, or null.
         FileValidator* findFile(const std::string& code) const;

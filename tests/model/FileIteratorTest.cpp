@@ -162,16 +162,20 @@ TEST_F(FileIteratorTest, ProgressEveryThousandLines) {
 }
 
 TEST_F(FileIteratorTest, MissingFileIsOneFindingOnTheOwner) {
-    RecordingIterator it;
-    const std::string path = (dir / "no-such.txt").string();
-    it.iterate(path, ";", false, true, fields, context, &it);
-    EXPECT_TRUE(it.calls.empty());
-    ASSERT_EQ(1u, it.getResults().size());
-    const ValResult& r = it.getResults()[0];
-    EXPECT_EQ(ERROR, r.getSeverity());
-    EXPECT_EQ(ARCHIVO, r.getLevel());
-    EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
-    EXPECT_EQ("No fue posible abrir el archivo: " + path + "\n", r.getMessage());
+    // A folder in place of the file cannot be read as one either.
+    boost::filesystem::create_directories(dir / "carpeta.txt");
+    for (const char* name : {"no-such.txt", "carpeta.txt"}) {
+        RecordingIterator it;
+        const std::string path = (dir / name).string();
+        it.iterate(path, ";", false, true, fields, context, &it);
+        EXPECT_TRUE(it.calls.empty());
+        ASSERT_EQ(1u, it.getResults().size()) << name;
+        const ValResult& r = it.getResults()[0];
+        EXPECT_EQ(ERROR, r.getSeverity());
+        EXPECT_EQ(ARCHIVO, r.getLevel());
+        EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
+        EXPECT_EQ("No fue posible abrir el archivo: " + path + "\n", r.getMessage());
+    }
 }
 
 TEST_F(FileIteratorTest, ExceptionsFromTheCheckPassThrough) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -45,8 +46,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-const char* const kAllSeverities[] = {"ERROR", "ERROR_NO_BLOQUEANTE", "OMITIR_VALIDACIONES",
-                                      "VALIDACION_PARCIAL", "ADVERTENCIA", "INFORMACION"};
 const ValResultSeverity kSeverities[] = {ERROR,       ERROR_NO_BLOQUEANTE, OMITIR_VALIDACIONES,
                                          VALIDACION_PARCIAL, ADVERTENCIA, INFORMACION};
 
@@ -74,7 +73,8 @@ protected:
     // The example rules stored as the server's reply, and a folder whose
     // data files break the rules in many ways: 130 branch codes that are
     // not numbers (more findings than one check keeps), a repeated RUT, a
-    // negative amount, a missing branch reference.
+    // negative amount, a missing branch reference, one branch name missing
+    // (a found percentage of 2/3).
     Validator* runExampleTree() {
         const std::string rules = readAll(fs::path(TARNEL_TEST_DATA) / "rules" / "completo.xml");
         const std::string scrambled = Util::scramble(rules);
@@ -89,7 +89,7 @@ protected:
         for (int i = 0; i < 130; ++i)
             afiliados << "3333" << i << "-K;Nombre con  espacios;x" << i << ";20240704;1\n";
         writeAll(root / "carpeta" / "afiliados.txt", afiliados.str());
-        writeAll(root / "carpeta" / "sucursales.txt", "1;Centro;13\n2;Norte;99\n12;Sur;3\n");
+        writeAll(root / "carpeta" / "sucursales.txt", "1;Centro;13\n2;;99\n12;Sur;3\n");
 
         IniFile settings;
         ValidatorParser parser(root.string());
@@ -162,12 +162,11 @@ void expectSameCounts(const ValResultList& expected, const ValResultList& actual
     EXPECT_EQ(expected.getTypeName(), actual.getTypeName()) << where;
     EXPECT_EQ(expected.getResults().size(), actual.getResults().size()) << where;
     EXPECT_EQ(expected.countAllResults(), actual.countAllResults()) << where;
-    for (size_t s = 0; s < 6; ++s) {
-        EXPECT_EQ(expected.countResults(kSeverities[s]), actual.countResults(kSeverities[s]))
-            << where << " " << kAllSeverities[s];
-        EXPECT_EQ(expected.getFirstResultRow(kSeverities[s]),
-                  actual.getFirstResultRow(kSeverities[s]))
-            << where << " " << kAllSeverities[s];
+    for (ValResultSeverity severity : kSeverities) {
+        EXPECT_EQ(expected.countResults(severity), actual.countResults(severity))
+            << where << " " << severityToString(severity);
+        EXPECT_EQ(expected.getFirstResultRow(severity), actual.getFirstResultRow(severity))
+            << where << " " << severityToString(severity);
     }
     for (size_t i = 0; i < expected.getResults().size() && i < actual.getResults().size(); ++i) {
         const ValResult& a = expected.getResults()[i];
@@ -215,6 +214,7 @@ TEST_F(ValidationOutputTest, RunTreeComesBackWithEverythingItHeld) {
 
     ASSERT_EQ(before->getFileValidators().size(), after->getFileValidators().size());
     bool sawCut = false;
+    bool sawFraction = false;
     for (size_t f = 0; f < before->getFileValidators().size(); ++f) {
         FileValidator* a = before->getFileValidators()[f];
         FileValidator* b = after->getFileValidators()[f];
@@ -244,13 +244,17 @@ TEST_F(ValidationOutputTest, RunTreeComesBackWithEverythingItHeld) {
         const auto percentagesA = a->getRequiredPercentageValidators();
         const auto percentagesB = b->getRequiredPercentageValidators();
         ASSERT_EQ(percentagesA.size(), percentagesB.size());
-        for (size_t p = 0; p < percentagesA.size(); ++p)
+        for (size_t p = 0; p < percentagesA.size(); ++p) {
             EXPECT_EQ(percentagesA[p]->getFoundPercentage(), percentagesB[p]->getFoundPercentage());
+            const double found = percentagesA[p]->getFoundPercentage();
+            sawFraction = sawFraction || std::floor(found) != found;
+        }
         ASSERT_EQ(a->getUniqueValidators().size(), b->getUniqueValidators().size());
         for (size_t u = 0; u < a->getUniqueValidators().size(); ++u)
             expectSameCounts(*a->getUniqueValidators()[u], *b->getUniqueValidators()[u], "unico");
     }
     EXPECT_TRUE(sawCut) << "the folder should give a check more findings than it keeps";
+    EXPECT_TRUE(sawFraction) << "the folder should give a percentage that is no whole number";
 
     const auto referencesA = before->getReferenceValidators();
     const auto referencesB = after->getReferenceValidators();
@@ -287,6 +291,13 @@ TEST_F(ValidationOutputTest, RunTreeComesBackWithEverythingItHeld) {
     EXPECT_EQ(mpz_class("-98765432109876543210987654321"), ops[1].getTotal());
     EXPECT_FALSE(ops[0].hasConditionError());
     EXPECT_EQ(before->getAttachmentsValidator().size(), after->getAttachmentsValidator().size());
+
+    // The same tree cut short in the middle of its checks.
+    writeAll(saved, written.substr(0, written.size() / 2));
+    Validator cut;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(output.loadValidatorFrom(saved, cut));
+    EXPECT_EQ(0u, testing::internal::GetCapturedStdout().rfind("Error al deserializar: ", 0));
 }
 
 TEST_F(ValidationOutputTest, RebuiltFormulasWorkAfterLoading) {
@@ -311,11 +322,14 @@ TEST_F(ValidationOutputTest, RebuiltFormulasWorkAfterLoading) {
 
     ValidationOutput output;
     ASSERT_TRUE(output.saveValidatorTo(saved, original));
+    // The handler never had a row: its -1 is stored unsigned.
+    EXPECT_NE(std::string::npos, readAll(saved).find(" 4294967295 "));
     Validator loaded;
     ASSERT_TRUE(output.loadValidatorFrom(saved, loaded));
 
     FileSetValidator* after = loaded.getFileSetValidator();
     ASSERT_NE(after, nullptr);
+    EXPECT_EQ(-1, after->getResultHandler().getCurrentRow());
     const auto rules = after->getFileValidators().at(0)->getRuleValidators();
     ASSERT_EQ(2u, rules.size());
     EXPECT_FALSE(rules[0]->hasParseError());
@@ -337,13 +351,13 @@ TEST_F(ValidationOutputTest, RebuiltFormulasWorkAfterLoading) {
 
 TEST_F(ValidationOutputTest, RootWithoutFileSetKeepsItsLoadError) {
     Validator original;
-    original.setLoadError("No fue posible leer las validaciones");
+    original.setLoadError("No fue posible leer las validaciones:\n  línea 3 ");
     ValidationOutput output;
     ASSERT_TRUE(output.saveValidatorTo(saved, original));
     Validator loaded;
     ASSERT_TRUE(output.loadValidatorFrom(saved, loaded));
     EXPECT_EQ(nullptr, loaded.getFileSetValidator());
-    EXPECT_EQ("No fue posible leer las validaciones", loaded.getLoadError());
+    EXPECT_EQ("No fue posible leer las validaciones:\n  línea 3 ", loaded.getLoadError());
 }
 
 TEST_F(ValidationOutputTest, MissingFileIsFalseAndSilent) {
