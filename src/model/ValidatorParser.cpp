@@ -133,8 +133,10 @@ std::string ValidatorParser::readValidationsFile() {
 }
 
 void ValidatorParser::loadValidationsDocument(TiXmlDocument& document) {
-    std::istringstream in(readValidationsFile());
-    in >> document;
+    // Not TinyXML's stream input: it never returns on a NUL byte inside an
+    // element. Parse reads the same documents and ends the text at a NUL.
+    const std::string xml = readValidationsFile();
+    document.Parse(xml.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
 }
 
 bool ValidatorParser::checkValidationsFile() {

@@ -30,6 +30,8 @@ int fused_class(int first, int second) {
 }  // namespace
 
 void token_redef::redefine() {
+    if (redefined_) return;
+    redefined_ = true;
     auto current = tokens_.begin();
     while (current != tokens_.end()) {
         auto successor = std::next(current);

@@ -24,6 +24,9 @@ public:
 
     // Removes blanks (except one that ends the text) and fuses "//", "..",
     // "::", "<=", ">=" and "!=" when their two characters are adjacent.
+    // Runs once per list: a second pass would fuse operators that blanks
+    // kept apart in the text («< =»), so a repeated computation would read
+    // other tokens than the first.
     void redefine();
 
     // Redefines, then decodes an Expr from the first token in record mode.
@@ -34,6 +37,7 @@ public:
 
 private:
     xpath_stream* owner_;
+    bool redefined_ = false;
 };
 
 }  // namespace XPathEngine

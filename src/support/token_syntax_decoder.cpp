@@ -1,5 +1,7 @@
 #include "token_syntax_decoder.h"
 
+#include <cstddef>
+
 #include "xpath_errors.h"
 #include "xpath_lexical.h"
 
@@ -40,12 +42,12 @@ bool token_syntax_decoder::decode_rule_at_depth(int rule, bool record) {
         case 18: return union_expr(record);
         case 19: return path_expr(record);
         case 20: return filter_expr(record);
-        case 21: return or_expr(record);
-        case 22: return and_expr(record);
-        case 23: return equality_expr(record);
-        case 24: return relational_expr(record);
-        case 25: return additive_expr(record);
-        case 26: return multiplicative_expr(record);
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 26: return operator_chain(rule, record);
         case 27: return unary_expr(record);
         case 36: return variable_reference(record);
         case 37: return name_test(record);
@@ -344,112 +346,74 @@ bool token_syntax_decoder::filter_expr(bool record) {
     return true;
 }
 
-bool token_syntax_decoder::or_expr(bool record) {
-    if (!decode_rule(22, record)) return false;
-    if (current_class() != lex_or) {
-        store(record, 21, 43);
-        return true;
-    }
-    for (int n = 0; current_class() == lex_or; ++n) {
-        advance();
-        if (!decode_rule(22, record)) return false;
-        store(record, 21, n == 0 ? 44 : 45);
-    }
-    return true;
+namespace {
+
+// One operator of a precedence level: its token class, the variant recorded
+// for the first operator of a chain and the one for each further operator.
+struct chain_operator {
+    int lex;
+    int first;
+    int further;
+};
+
+// A precedence level: its rule, the rule of its operands, the variant
+// recorded when no operator follows the first operand, and its operators.
+struct chain_level {
+    int rule;
+    int operand;
+    int alone;
+    const chain_operator* operators;
+    int operator_count;
+};
+
+const chain_operator kOr[] = {{lex_or, 44, 45}};
+const chain_operator kAnd[] = {{lex_and, 47, sub_and_chain}};
+const chain_operator kEquality[] = {{lex_equal, 33, sub_equal_chain},
+                                    {lex_not_equal, 34, sub_not_equal_chain}};
+const chain_operator kRelational[] = {{lex_less_than, 49, sub_less_chain},
+                                      {lex_greater_than, 50, sub_greater_chain},
+                                      {lex_less_or_equal, 51, sub_less_equal_chain},
+                                      {lex_greater_or_equal, 52, sub_greater_equal_chain}};
+const chain_operator kAdditive[] = {{lex_plus, 39, 41}, {lex_minus, 40, 42}};
+const chain_operator kMultiplicative[] = {{lex_star, 56, sub_multiply_chain},
+                                          {lex_div, 57, sub_div_chain},
+                                          {lex_mod, 58, sub_mod_chain}};
+
+template <std::size_t N>
+constexpr chain_level make_level(int rule, int operand, int alone, const chain_operator (&operators)[N]) {
+    return chain_level{rule, operand, alone, operators, static_cast<int>(N)};
 }
 
-bool token_syntax_decoder::and_expr(bool record) {
-    if (!decode_rule(23, record)) return false;
-    if (current_class() != lex_and) {
-        store(record, 22, 46);
-        return true;
+// Rules 21 (OrExpr) to 26 (MultiplicativeExpr), in that order.
+const chain_level kChainLevels[] = {
+    make_level(21, 22, 43, kOr),
+    make_level(22, 23, 46, kAnd),
+    make_level(23, 24, 35, kEquality),
+    make_level(24, 25, 48, kRelational),
+    make_level(25, 26, 38, kAdditive),
+    make_level(26, 27, 55, kMultiplicative),
+};
+
+const chain_operator* find_operator(const chain_level& level, int lex) {
+    for (int i = 0; i < level.operator_count; ++i) {
+        if (level.operators[i].lex == lex) return &level.operators[i];
     }
-    for (int n = 0; current_class() == lex_and; ++n) {
-        advance();
-        if (!decode_rule(23, record)) return false;
-        store(record, 22, n == 0 ? 47 : sub_and_chain);
-    }
-    return true;
+    return nullptr;
 }
 
-bool token_syntax_decoder::equality_expr(bool record) {
-    if (!decode_rule(24, record)) return false;
+}  // namespace
+
+bool token_syntax_decoder::operator_chain(int rule, bool record) {
+    const chain_level& chain = kChainLevels[rule - 21];
+    if (!decode_rule(chain.operand, record)) return false;
     bool any = false;
-    for (;;) {
-        int c = current_class();
-        if (c != lex_equal && c != lex_not_equal) break;
+    while (const chain_operator* op = find_operator(chain, current_class())) {
         advance();
-        if (!decode_rule(24, record)) return false;
-        bool equal = c == lex_equal;
-        if (!any) store(record, 23, equal ? 33 : 34);
-        else store(record, 23, equal ? sub_equal_chain : sub_not_equal_chain);
+        if (!decode_rule(chain.operand, record)) return false;
+        store(record, chain.rule, any ? op->further : op->first);
         any = true;
     }
-    if (!any) store(record, 23, 35);
-    return true;
-}
-
-bool token_syntax_decoder::relational_expr(bool record) {
-    if (!decode_rule(25, record)) return false;
-    bool any = false;
-    for (;;) {
-        int c = current_class();
-        int first;
-        int further;
-        switch (c) {
-            case lex_less_than: first = 49; further = sub_less_chain; break;
-            case lex_greater_than: first = 50; further = sub_greater_chain; break;
-            case lex_less_or_equal: first = 51; further = sub_less_equal_chain; break;
-            case lex_greater_or_equal: first = 52; further = sub_greater_equal_chain; break;
-            default: first = 0; further = 0; break;
-        }
-        if (first == 0) break;
-        advance();
-        if (!decode_rule(25, record)) return false;
-        store(record, 24, any ? further : first);
-        any = true;
-    }
-    if (!any) store(record, 24, 48);
-    return true;
-}
-
-bool token_syntax_decoder::additive_expr(bool record) {
-    if (!decode_rule(26, record)) return false;
-    bool any = false;
-    for (;;) {
-        int c = current_class();
-        if (c != lex_plus && c != lex_minus) break;
-        advance();
-        if (!decode_rule(26, record)) return false;
-        bool plus = c == lex_plus;
-        if (!any) store(record, 25, plus ? 39 : 40);
-        else store(record, 25, plus ? 41 : 42);
-        any = true;
-    }
-    if (!any) store(record, 25, 38);
-    return true;
-}
-
-bool token_syntax_decoder::multiplicative_expr(bool record) {
-    if (!decode_rule(27, record)) return false;
-    bool any = false;
-    for (;;) {
-        int c = current_class();
-        int first;
-        int further;
-        switch (c) {
-            case lex_star: first = 56; further = sub_multiply_chain; break;
-            case lex_div: first = 57; further = sub_div_chain; break;
-            case lex_mod: first = 58; further = sub_mod_chain; break;
-            default: first = 0; further = 0; break;
-        }
-        if (first == 0) break;
-        advance();
-        if (!decode_rule(27, record)) return false;
-        store(record, 26, any ? further : first);
-        any = true;
-    }
-    if (!any) store(record, 26, 55);
+    if (!any) store(record, chain.rule, chain.alone);
     return true;
 }
 

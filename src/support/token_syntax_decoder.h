@@ -80,12 +80,10 @@ private:
     bool union_expr(bool record);
     bool path_expr(bool record);
     bool filter_expr(bool record);
-    bool or_expr(bool record);
-    bool and_expr(bool record);
-    bool equality_expr(bool record);
-    bool relational_expr(bool record);
-    bool additive_expr(bool record);
-    bool multiplicative_expr(bool record);
+    // Rules 21 to 26: an operand, then any number of the level's operators
+    // each followed by an operand; the first operator records its own
+    // variant, each further one its chain variant.
+    bool operator_chain(int rule, bool record);
     bool unary_expr(bool record);
     bool variable_reference(bool record);
     bool name_test(bool record);

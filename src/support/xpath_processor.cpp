@@ -703,14 +703,36 @@ void xpath_processor::filter_predicate(bool skip) {
 
 // One-call queries.
 
+namespace {
+
+// Computes once and writes the converted result; true when the
+// computation had no error.
+template <typename T>
+bool computed(TiXmlNode* base, const char* expression, T (xpath_processor::*compute)(), T& out) {
+    xpath_processor p(base, expression);
+    out = (p.*compute)();
+    return p.error_state() == xpath_processor::e_no_error;
+}
+
+// Writes the first entry as read by `entry` (null when of the other kind);
+// false, writing nothing, when there is no entry.
+template <typename T>
+bool first_entry(TiXmlNode* base, const char* expression, T* (xpath_processor::*entry)(unsigned) const,
+                 T*& out) {
+    xpath_processor p(base, expression);
+    if (p.count_nodes() == 0) return false;
+    out = (p.*entry)(0);
+    return true;
+}
+
+}  // namespace
+
 std::int64_t query_int(TiXmlNode* base, const char* expression) {
     return xpath_processor(base, expression).compute_int();
 }
 
 bool query_int(TiXmlNode* base, const char* expression, std::int64_t& out) {
-    xpath_processor p(base, expression);
-    out = p.compute_int();
-    return p.error_state() == xpath_processor::e_no_error;
+    return computed(base, expression, &xpath_processor::compute_int, out);
 }
 
 double query_double(TiXmlNode* base, const char* expression) {
@@ -718,9 +740,7 @@ double query_double(TiXmlNode* base, const char* expression) {
 }
 
 bool query_double(TiXmlNode* base, const char* expression, double& out) {
-    xpath_processor p(base, expression);
-    out = p.compute_double();
-    return p.error_state() == xpath_processor::e_no_error;
+    return computed(base, expression, &xpath_processor::compute_double, out);
 }
 
 bool query_bool(TiXmlNode* base, const char* expression) {
@@ -728,9 +748,7 @@ bool query_bool(TiXmlNode* base, const char* expression) {
 }
 
 bool query_bool(TiXmlNode* base, const char* expression, bool& out) {
-    xpath_processor p(base, expression);
-    out = p.compute_bool();
-    return p.error_state() == xpath_processor::e_no_error;
+    return computed(base, expression, &xpath_processor::compute_bool, out);
 }
 
 std::string query_string(TiXmlNode* base, const char* expression) {
@@ -738,35 +756,27 @@ std::string query_string(TiXmlNode* base, const char* expression) {
 }
 
 bool query_string(TiXmlNode* base, const char* expression, std::string& out) {
-    xpath_processor p(base, expression);
-    out = p.compute_string();
-    return p.error_state() == xpath_processor::e_no_error;
+    return computed(base, expression, &xpath_processor::compute_string, out);
 }
 
 TiXmlNode* query_node(TiXmlNode* base, const char* expression) {
-    xpath_processor p(base, expression);
-    if (p.count_nodes() == 0) return nullptr;
-    return p.node_at(0);
+    TiXmlNode* node = nullptr;
+    first_entry(base, expression, &xpath_processor::node_at, node);
+    return node;
 }
 
 bool query_node(TiXmlNode* base, const char* expression, TiXmlNode*& out) {
-    xpath_processor p(base, expression);
-    if (p.count_nodes() == 0) return false;
-    out = p.node_at(0);
-    return true;
+    return first_entry(base, expression, &xpath_processor::node_at, out);
 }
 
 TiXmlAttribute* query_attribute(TiXmlNode* base, const char* expression) {
-    xpath_processor p(base, expression);
-    if (p.count_nodes() == 0) return nullptr;
-    return p.attribute_at(0);
+    TiXmlAttribute* attribute = nullptr;
+    first_entry(base, expression, &xpath_processor::attribute_at, attribute);
+    return attribute;
 }
 
 bool query_attribute(TiXmlNode* base, const char* expression, TiXmlAttribute*& out) {
-    xpath_processor p(base, expression);
-    if (p.count_nodes() == 0) return false;
-    out = p.attribute_at(0);
-    return true;
+    return first_entry(base, expression, &xpath_processor::attribute_at, out);
 }
 
 }  // namespace XPathEngine

@@ -556,6 +556,24 @@ private:
     }
 };
 
+// The stack bounds nesting by brackets, but operators that group to the left
+// ("1 + 1 + ...") build a chain of any length, and every walker of a tree
+// recurses along it: a tree deeper than this is rejected as too deeply nested.
+constexpr std::size_t kMaxTreeDepth = 1000;
+
+bool tooDeep(const FormulaNode* root) {
+    std::vector<std::pair<const FormulaNode*, std::size_t>> pending{{root, 1}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > kMaxTreeDepth) return true;
+        for (uint32_t i = 0; i < node->childCount; ++i) {
+            if (node->children[i]) pending.push_back({node->children[i], depth + 1});
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 FormulaNode* parseFormula(const char* text, uint32_t* error) {
@@ -576,6 +594,10 @@ FormulaNode* parseFormula(const char* text, uint32_t* error) {
         }
         root = parser.take();
         recorded = root != nullptr || parser.recordedNode();
+        if (root && tooDeep(root)) {
+            freeParseTree(root, true);
+            root = nullptr;
+        }
     } catch (const std::bad_alloc&) {
         // Out of memory: the formula is reported as not parsed.
         root = nullptr;
@@ -588,9 +610,18 @@ FormulaNode* parseFormula(const char* text, uint32_t* error) {
 
 void freeParseTree(FormulaNode* node, bool recursive) {
     if (!node) return;
-    if (recursive)
-        for (uint32_t i = 0; i < node->childCount; ++i) freeParseTree(node->children[i], true);
-    delete[] node->children;
-    delete[] node->name;
-    delete node;
+    // Without recursion: a failed parse may hand over a chain of any length.
+    std::vector<FormulaNode*> pending{node};
+    while (!pending.empty()) {
+        FormulaNode* n = pending.back();
+        pending.pop_back();
+        if (recursive) {
+            for (uint32_t i = 0; i < n->childCount; ++i) {
+                if (n->children[i]) pending.push_back(n->children[i]);
+            }
+        }
+        delete[] n->children;
+        delete[] n->name;
+        delete n;
+    }
 }

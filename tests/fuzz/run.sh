@@ -28,6 +28,8 @@ for seeds in tests/fuzz/corpus/*/; do
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-")
   [ -f "tests/fuzz/$target.dict" ] && args+=(-dict="tests/fuzz/$target.dict")
+  # Per-target options, one per line (a larger -max_len for documents).
+  [ -f "tests/fuzz/$target.args" ] && mapfile -t -O "${#args[@]}" args < "tests/fuzz/$target.args"
   echo "== $target ($seconds s)"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        "$exe" "${args[@]}" "$scratch/$target" "$seeds" </dev/null 2>"$scratch/$target.log"; then

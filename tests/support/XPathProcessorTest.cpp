@@ -63,6 +63,29 @@ TEST_F(XPathProcessorTest, ErrorStates) {
     EXPECT_EQ(xpath_processor::e_syntax_error, null_text.error_state());
 }
 
+TEST_F(XPathProcessorTest, RepeatedComputationGivesTheSameResult) {
+    load("validaciones.xml");
+    // Blanks keep "< =" and "/ /" apart; a second computation must not
+    // fuse them into "<=" and "//".
+    const struct {
+        const char* expression;
+        int state;
+        const char* text;
+    } cases[] = {
+        {"1 < = 2", xpath_processor::e_execution_error, ""},
+        {"/ /validaciones", xpath_processor::e_execution_error, ""},
+        {"count(/validaciones/archivo) ! = 2", xpath_processor::e_no_error, "2"},
+        {"1 <= 2", xpath_processor::e_no_error, "true"},
+    };
+    for (const auto& c : cases) {
+        xpath_processor p(root_, c.expression);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(c.text, p.compute_string()) << c.expression << " round " << round;
+            EXPECT_EQ(c.state, p.error_state()) << c.expression << " round " << round;
+        }
+    }
+}
+
 TEST_F(XPathProcessorTest, RulesDocumentQueries) {
     load("validaciones.xml");
     xpath_processor archivos(root_, "/validaciones/archivo");
