@@ -246,6 +246,19 @@ TEST_F(RunValidationTest, StoredReplyGivesTheSameRun) {
     EXPECT_EQ(joined(dataFileLines(workDir)), joined({kReferenceLines[0], kReferenceLines[1]}));
 }
 
+// Editors on Windows save "validaciones.xml" with a UTF-8 byte-order mark;
+// that is still a plain document, not a stored reply.
+TEST_F(RunValidationTest, PlainDocumentWithByteOrderMarkGivesTheSameRun) {
+    writeData(kReferenceAfiliados, kReferenceSucursales);
+    std::string xml;
+    ASSERT_TRUE(Util::readFile(kRules, xml));
+    const fs::path marked = root / "con-bom.xml";
+    ASSERT_TRUE(Util::writeFile(marked.string(), "\xEF\xBB\xBF" + xml));
+    const DriverRun run = runDriver(workDir, {marked.string(), dataDir.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(joined(dataFileLines(workDir)), joined({kReferenceLines[0], kReferenceLines[1]}));
+}
+
 TEST_F(RunValidationTest, RunsThatCannotStartFailWithAMessage) {
     writeData(kReferenceAfiliados, kReferenceSucursales);
     std::string xml;

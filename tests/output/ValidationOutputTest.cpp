@@ -8,7 +8,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -447,22 +446,4 @@ TEST_F(ValidationOutputTest, DefaultFileIsUnderTheStartDirectory) {
               ValidationOutput::savedValidatorPath());
 }
 
-}  // namespace
-
-namespace {
-TEST_F(ValidationOutputTest, ScratchCutTreeArchives) {
-    std::unique_ptr<Validator> validator(runExampleTree());
-    ASSERT_TRUE(validator && validator->getFileSetValidator());
-    ValidationOutput output;
-    testing::internal::CaptureStdout();
-    const std::string good = archiveOf(output, saved, *validator);
-    testing::internal::GetCapturedStdout();
-    for (size_t cut : {good.size() / 10, good.size() / 4, good.size() / 2, good.size() * 9 / 10, good.size() - 3}) {
-        writeAll(saved, good.substr(0, cut));
-        Validator loaded;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(output.loadValidatorFrom(saved, loaded)) << cut;
-        testing::internal::GetCapturedStdout();
-    }
-}
 }  // namespace

@@ -3,13 +3,14 @@
 //
 //   run-validation [--max-errors N] [--partial KINDS] RULES DATA_DIR
 //
-// RULES is a plain "validaciones.xml" (first byte "<" or a blank) or a
-// stored rules reply. Like the program, it stores the reply as data/vinfo
-// under the working directory, reads it with the rules reader, runs the
-// tree on the validation worker's body and leaves data/errores.csv and the
-// console output behind. KINDS is a comma list of format, rules,
-// percentages, references and summary. Exits 0 when the run completed,
-// whatever it found; 2 for a bad command line, 1 when it could not run.
+// RULES is a plain "validaciones.xml" (first byte "<", a blank or a UTF-8
+// byte-order mark) or a stored rules reply. Like the program, it stores the
+// reply as data/vinfo under the working directory, reads it with the rules
+// reader, runs the tree on the validation worker's body and leaves
+// data/errores.csv and the console output behind. KINDS is a comma list of
+// format, rules, percentages, references and summary. Exits 0 when the run
+// completed, whatever it found; 2 for a bad command line, 1 when it could
+// not run.
 
 #include <cctype>
 #include <cstdlib>
@@ -112,9 +113,11 @@ int main(int argc, char** argv) {
             return failure("La carpeta de datos no existe: " + dataDir);
         }
 
-        // A plain document is stored the way the server's reply is.
-        const bool plainXml =
-            !rules.empty() && (rules[0] == '<' || std::isspace(static_cast<unsigned char>(rules[0])));
+        // A plain document is stored the way the server's reply is. A reply
+        // begins with a Base64 character; a document with "<", a blank or
+        // the UTF-8 byte-order mark that Windows editors write.
+        const unsigned char first = rules.empty() ? 0 : static_cast<unsigned char>(rules[0]);
+        const bool plainXml = first == '<' || first == 0xEF || std::isspace(first);
         std::string stored = rules;
         if (plainXml) {
             const std::string scrambled = Util::scramble(rules);
