@@ -27,6 +27,8 @@ function(tarnel_add_test name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Helpers shared by the test programs (temporary folders, fixtures).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
     TARNEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     TARNEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
