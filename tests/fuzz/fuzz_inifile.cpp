@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarnel-fuzz-ini.XXXXXX";
     if (!mkdtemp(&pattern[0])) fuzz::fail("cannot make a temporary folder");
     gPath = pattern + "/parametros.ini";
+    static std::string folder = pattern;
+    std::atexit([] {
+        std::remove(gPath.c_str());
+        rmdir(folder.c_str());
+    });
     return 0;
 }
 

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
+
+#include <boost/filesystem.hpp>
 
 #include "Base64.h"
 #include "FuzzSupport.h"
@@ -54,6 +56,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (mkdir((gDir + "/data").c_str(), 0700) != 0 || mkdir((gDir + "/datos").c_str(), 0700) != 0) {
         fuzz::fail("cannot make the data folders");
     }
+    std::atexit([] {
+        boost::system::error_code ignored;
+        boost::filesystem::remove_all(gDir, ignored);
+    });
     return 0;
 }
 

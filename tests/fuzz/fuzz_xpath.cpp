@@ -66,8 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool hasDocument = false;
     const std::string expression = fuzz::headUntilNul(data, size, &xml, &hasDocument);
 
-    TiXmlDocument document;
-    document.Parse(hasDocument ? xml.c_str() : kDefaultDocument, nullptr, TIXML_ENCODING_UTF8);
+    // Queries only read the document: the default one is parsed once.
+    static TiXmlDocument* const defaultDocument = [] {
+        TiXmlDocument* parsed = new TiXmlDocument;
+        parsed->Parse(kDefaultDocument, nullptr, TIXML_ENCODING_UTF8);
+        return parsed;
+    }();
+    TiXmlDocument ownDocument;
+    if (hasDocument) ownDocument.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    TiXmlDocument& document = hasDocument ? ownDocument : *defaultDocument;
     TiXmlElement* root = document.RootElement();
     if (root) {
         query(root, expression.c_str());
