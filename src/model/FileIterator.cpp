@@ -79,7 +79,13 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
         lineNumber = 1;
     }
 
+    // The handler reads each row from `values` itself; the last row is
+    // copied into it once, however the pass ends, before `values` goes.
     std::vector<std::string> values;
+    struct RowValuesGuard {
+        ValResultHandler* handler;
+        ~RowValuesGuard() { handler->keepCurrentRowValues(); }
+    } rowValuesGuard{handler};
     while (readLine(file.get(), buffer, length)) {
         ++lineNumber;
         handler->setCurrentRow(static_cast<int32_t>(lineNumber));
@@ -97,7 +103,7 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
         if (isBlankLine(line, length)) continue;
 
         splitter.splitBound(line, length, separator, normalize, values);
-        handler->setCurrentRowValues(values);
+        handler->bindCurrentRowValues(values);
         processLine(lineNumber, values, context, owner);
     }
 }

@@ -279,6 +279,12 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
     int32_t invalidRows = 0;
     uint32_t lineNumber = 0;
     {
+        // The handler reads the rows from the row validator; the last one is
+        // copied into it when the pass ends, however it ends.
+        struct RowValuesGuard {
+            ValResultHandler* handler;
+            ~RowValuesGuard() { handler->keepCurrentRowValues(); }
+        } rowValuesGuard{handler};
         LineReader reader(path);
         if (headerLine && reader.isGood()) {
             reader.read(line);

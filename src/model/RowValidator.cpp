@@ -97,9 +97,9 @@ bool RowValidator::validate(const std::string& line, ValidationContext& context)
     if (isBlankLine(line)) return true;
     if (!rowSplitter) selectFieldValidators(false, nullptr);
 
-    rowSplitter->splitBound(line.data(), line.size(), separator, true, values);
-    if (values.size() != fieldCount) {
-        reportFieldCount(values.size(), context);
+    rowSplitter->splitBound(line.data(), line.size(), separator, true, nextValues);
+    if (nextValues.size() != fieldCount) {
+        reportFieldCount(nextValues.size(), context);
         return false;
     }
 
@@ -109,7 +109,8 @@ bool RowValidator::validate(const std::string& line, ValidationContext& context)
     if (!format && !rules) return true;
 
     ValResultHandler* handler = context.getResultHandler();
-    handler->setCurrentRowValues(values);
+    values.swap(nextValues);
+    handler->bindCurrentRowValues(values);
     bool ok = true;
     for (FieldValidator* v : selectedFieldValidators) {
         const int32_t p = v->getPosition();

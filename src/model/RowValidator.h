@@ -67,7 +67,10 @@ public:
     // fields gives one NUMERO_DE_CAMPOS error and nothing else runs.
     // Otherwise every selected field check runs on the non-empty values and,
     // when all passed and rules are selected, every row rule. False when
-    // anything failed. The error-limit exception passes through.
+    // anything failed. The error-limit exception passes through. The result
+    // handler reads the row's values from this validator until its
+    // keepCurrentRowValues() is called, which the file driver does at the
+    // end of its pass.
     bool validate(const std::string& line, ValidationContext& context);
 
     // Its own list, any field validator or any row rule holds a result of
@@ -97,8 +100,11 @@ private:
     FieldInfoList fieldInfoList;
     std::unique_ptr<RowSplitter> rowSplitter;
 
-    // The current line's values; kept so that lines split without allocating.
+    // The last row handed to the checks, which the result handler reads in
+    // place, and the line being split; kept so that lines split without
+    // allocating. A line that is no good row never overwrites `values`.
     std::vector<std::string> values;
+    std::vector<std::string> nextValues;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

@@ -34,7 +34,7 @@ void linkCheckSerialization() {}
 }  // namespace tarnel
 
 template <class Archive>
-void ValRule::save(Archive& ar, const unsigned int version) const {
+void ValRule::serialize(Archive& ar, const unsigned int version) {
     tarnel::requireKnownVersion(version);
     ar & base_object<CrossFieldValidator>(*this);
     ar & base_object<HelpProvider>(*this);
@@ -45,33 +45,13 @@ void ValRule::save(Archive& ar, const unsigned int version) const {
     ar & year;
     ar & month;
     ar & evaluateEmpty;
-    const int32_t error = static_cast<int32_t>(parseError);
-    ar & error;
-    ar & tags;
-    ar & helpLink;
-    ar & skipNoted;
-}
-
-template <class Archive>
-void ValRule::load(Archive& ar, const unsigned int version) {
-    tarnel::requireKnownVersion(version);
-    ar & base_object<CrossFieldValidator>(*this);
-    ar & base_object<HelpProvider>(*this);
-    ar & formula;
-    ar & ruleName;
-    ar & ruleId;
-    ar & fieldId;
-    ar & year;
-    ar & month;
-    ar & evaluateEmpty;
-    int32_t error = 0;
-    ar & error;
-    parseError = static_cast<uint32_t>(error);
+    tarnel::serializeAs<int32_t>(ar, parseError);
     ar & tags;
     ar & helpLink;
     ar & skipNoted;
     // The tree is not stored; parsing again also sets parseError afresh.
-    parse();
+    if constexpr (Archive::is_loading::value)
+        parse();
 }
 
 template <class Archive>
@@ -141,7 +121,7 @@ void ValReference::serialize(Archive& ar, const unsigned int version) {
     ar & partialNoted;
 }
 
-TARNEL_SERIALIZATION_INSTANTIATE_SPLIT(ValRule)
+TARNEL_SERIALIZATION_INSTANTIATE(ValRule)
 TARNEL_SERIALIZATION_INSTANTIATE(ValUnique)
 TARNEL_SERIALIZATION_INSTANTIATE(ValRequiredPercentage)
 TARNEL_SERIALIZATION_INSTANTIATE(FieldTuple)

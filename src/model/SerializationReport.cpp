@@ -157,25 +157,7 @@ void IFCuadraturaEntreArchivos::serialize(Archive& ar, const unsigned int versio
 }
 
 template <class Archive>
-void OpArchivoPlano::save(Archive& ar, const unsigned int version) const {
-    tarnel::requireKnownVersion(version);
-    ar & id;
-    ar & idArchivo;
-    ar & directory;
-    ar & fileName;
-    ar & fields;
-    ar & separator;
-    ar & condicion;
-    ar & operacion;
-    ar & descripcion;
-    ar & operandos;
-    ar & year;
-    ar & month;
-    ar & total;
-}
-
-template <class Archive>
-void OpArchivoPlano::load(Archive& ar, const unsigned int version) {
+void OpArchivoPlano::serialize(Archive& ar, const unsigned int version) {
     tarnel::requireKnownVersion(version);
     ar & id;
     ar & idArchivo;
@@ -192,7 +174,8 @@ void OpArchivoPlano::load(Archive& ar, const unsigned int version) {
     ar & total;
     // The parse tree is not stored: parse the condition again, as a copy
     // does, with a context on this object's own field maps.
-    prepare();
+    if constexpr (Archive::is_loading::value)
+        prepare();
 }
 
 TARNEL_SERIALIZATION_INSTANTIATE(AttachmentsValidator)
@@ -205,7 +188,7 @@ TARNEL_SERIALIZATION_INSTANTIATE(Operando)
 TARNEL_SERIALIZATION_INSTANTIATE(IFCuadraturaEntreElementos)
 TARNEL_SERIALIZATION_INSTANTIATE(IFCuadraturaValorFijo)
 TARNEL_SERIALIZATION_INSTANTIATE(IFCuadraturaEntreArchivos)
-TARNEL_SERIALIZATION_INSTANTIATE_SPLIT(OpArchivoPlano)
+TARNEL_SERIALIZATION_INSTANTIATE(OpArchivoPlano)
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ValInformeFinanciero)
 BOOST_CLASS_EXPORT_IMPLEMENT(IFCuadraturaArchivoPlano)

@@ -133,10 +133,4 @@ BOOST_CLASS_EXPORT_KEY(Operando)
     template void T::serialize<boost::archive::text_iarchive>(                         \
         boost::archive::text_iarchive&, const unsigned int);
 
-#define TARNEL_SERIALIZATION_INSTANTIATE_SPLIT(T)                                       \
-    template void T::save<boost::archive::text_oarchive>(boost::archive::text_oarchive&, \
-                                                         const unsigned int) const;     \
-    template void T::load<boost::archive::text_iarchive>(boost::archive::text_iarchive&, \
-                                                         const unsigned int);
-
 #endif

@@ -184,12 +184,25 @@ void ValResultHandler::setCurrentRow(int32_t row) {
 
 void ValResultHandler::setCurrentField(int32_t position) {
     currentField = position;
-    tagProcessor->setValueText("");
+    tagProcessor->clearValueText();
 }
 
 void ValResultHandler::setCurrentRowValues(const std::vector<std::string>& values) {
     rowValues = values;
+    boundRow = nullptr;
     tagProcessor->setRowValues(values);
+}
+
+void ValResultHandler::bindCurrentRowValues(const std::vector<std::string>& values) {
+    boundRow = &values;
+    tagProcessor->bindRowValues(values);
+}
+
+void ValResultHandler::keepCurrentRowValues() {
+    if (boundRow == nullptr) return;
+    rowValues = *boundRow;
+    boundRow = nullptr;
+    tagProcessor->keepRowValues();
 }
 
 void ValResultHandler::setCurrentValidatorText(const std::string& text) {

@@ -83,7 +83,17 @@ public:
     void setCurrentRow(int32_t row);
     // Also clears the tag processor's value text.
     void setCurrentField(int32_t position);
+    // Copies the values: they are the current row's until the next call.
     void setCurrentRowValues(const std::vector<std::string>& values);
+    // The same without a copy, for passes that read a file into one vector:
+    // the handler reads the row from `values` itself until
+    // keepCurrentRowValues() or the next call that sets the row values. The
+    // caller keeps the vector alive until then and changes it only to make
+    // it the next row.
+    void bindCurrentRowValues(const std::vector<std::string>& values);
+    // Copies the bound row, if any, and stops reading from it: a pass calls
+    // it before its vector changes for other reasons or goes away.
+    void keepCurrentRowValues();
     // Code of the property check that a field validator starts (kept in
     // every finding until the next one starts).
     void setCurrentValidatorText(const std::string& text);
@@ -143,6 +153,8 @@ private:
     // check that includes this one; created with the handler, never null.
     std::unique_ptr<TagProcessor> tagProcessor;
     ValResultWriter writer;
+    // The row read in place of rowValues while a pass binds it; never stored.
+    const std::vector<std::string>* boundRow = nullptr;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

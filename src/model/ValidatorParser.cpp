@@ -28,6 +28,7 @@
 #include "ValUnique.h"
 #include "ValWhitespace.h"
 #include "Validator.h"
+#include "XmlNesting.h"
 #include "xpath_processor.h"
 
 namespace {
@@ -135,8 +136,9 @@ std::string ValidatorParser::readValidationsFile() {
 void ValidatorParser::loadValidationsDocument(TiXmlDocument& document) {
     // Not TinyXML's stream input: it never returns on a NUL byte inside an
     // element. Parse reads the same documents and ends the text at a NUL.
+    // A reply nested too deep for TinyXML fails like an unreadable one.
     const std::string xml = readValidationsFile();
-    document.Parse(xml.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    XmlNesting::parse(document, xml, TIXML_DEFAULT_ENCODING);
 }
 
 bool ValidatorParser::checkValidationsFile() {

@@ -73,15 +73,18 @@ void ValidatorParser::parseReferences(Reading& reading) {
     const unsigned count = query.count_nodes();
     std::cout << "Hay " << count << " referencias" << std::endl;
 
-    // The file of a side and its key fields, checked against that file.
-    auto readSide = [&](TiXmlElement* side, const std::string& code, FileValidator*& file,
-                        FieldTuple& fields) {
-        file = reading.findFile(code);
+    // One side of a reference: the file its code attribute names and its key
+    // fields, checked against that file.
+    auto readSide = [&](TiXmlElement* side, const char* codeAttribute, const char* codePath,
+                        const std::string& condition) {
+        const std::string code = reading.required(side, codeAttribute, codePath);
+        FileValidator* file = reading.findFile(code);
         if (file == nullptr) {
             std::cout << "Referencia invalida: no hay archivo con codigo " << code << std::endl;
             reading.fail("Referencia incorrecta en archivo de validaciones: no hay archivo con "
                          "código " + code);
         }
+        FieldTuple fields;
         for (TiXmlElement* campo = side->FirstChildElement("campo"); campo != nullptr;
              campo = campo->NextSiblingElement("campo")) {
             std::string id;
@@ -102,6 +105,9 @@ void ValidatorParser::parseReferences(Reading& reading) {
             reading.fail("Referencia incorrecta en archivo de validaciones: no se indicaron "
                          "campos para el archivo " + code);
         }
+        return ReferenceFileInfo(reading.folder, code, fields, condition, file->getFileName(),
+                                 file->getRowValidator()->getSeparator(),
+                                 file->getFieldInfoList());
     };
 
     for (unsigned i = 0; i < count; ++i) {
@@ -132,18 +138,12 @@ void ValidatorParser::parseReferences(Reading& reading) {
 
         TiXmlElement* origen = referencia->FirstChildElement("origen");
         if (origen == nullptr) reading.fail("No se encontró nodo origen en referencia");
-        const std::string originCode = reading.required(
-            origen, "cod_archivo_origen",
-            "validaciones/referencias/referencia/origen/@cod_archivo_origen");
-        FileValidator* originFile = nullptr;
-        FieldTuple originFields;
-        readSide(origen, originCode, originFile, originFields);
-        std::cout << "Creando info referencia: " << originFields.toString() << std::endl;
+        const ReferenceFileInfo origin =
+            readSide(origen, "cod_archivo_origen",
+                     "validaciones/referencias/referencia/origen/@cod_archivo_origen",
+                     originCondition);
+        std::cout << "Creando info referencia: " << origin.getFields().toString() << std::endl;
 
-        ReferenceFileInfo origin(reading.folder, originCode, originFields, originCondition,
-                                 originFile->getFileName(),
-                                 originFile->getRowValidator()->getSeparator(),
-                                 originFile->getFieldInfoList());
         const int32_t nonBlocking = readNumber(bloqueante) == 0 ? 1 : 0;
         ValReference* reference =
             new ValReference(reading.headerLine, origin, kind, nonBlocking, help,
@@ -154,15 +154,10 @@ void ValidatorParser::parseReferences(Reading& reading) {
         if (destino == nullptr) reading.fail("No se encontró nodo destino en referencia");
         for (TiXmlElement* opcion = destino->FirstChildElement("opcion"); opcion != nullptr;
              opcion = opcion->NextSiblingElement("opcion")) {
-            const std::string code = reading.required(
-                opcion, "cod_archivo_destino",
-                "validaciones/referencias/referencia/destino/@cod_archivo_destino");
-            FileValidator* file = nullptr;
-            FieldTuple fields;
-            readSide(opcion, code, file, fields);
-            reference->addDestination(ReferenceFileInfo(
-                reading.folder, code, fields, "VERDADERO", file->getFileName(),
-                file->getRowValidator()->getSeparator(), file->getFieldInfoList()));
+            reference->addDestination(
+                readSide(opcion, "cod_archivo_destino",
+                         "validaciones/referencias/referencia/destino/@cod_archivo_destino",
+                         "VERDADERO"));
         }
     }
 }

@@ -32,25 +32,9 @@ OpArchivoPlano::OpArchivoPlano(const std::string& id, const std::string& idArchi
 }
 
 OpArchivoPlano::OpArchivoPlano(const OpArchivoPlano& other)
-    : FileIterator(other),
-      id(other.id),
-      idArchivo(other.idArchivo),
-      directory(other.directory),
-      fileName(other.fileName),
-      fields(other.fields),
-      separator(other.separator),
-      condicion(other.condicion),
-      operacion(other.operacion),
-      descripcion(other.descripcion),
-      operandos(other.operandos),
-      year(other.year),
-      month(other.month),
-      total(other.total),
-      conditionError(false) {
-    // An object that never parsed (the archive reader's form) has nothing
-    // to parse in its copy either.
-    if (other.condition || other.conditionError)
-        prepare();
+    : FileIterator(other), year(0), month(0), total(0), conditionError(false) {
+    // The members are copied as assignment copies them.
+    *this = other;
 }
 
 OpArchivoPlano& OpArchivoPlano::operator=(const OpArchivoPlano& other) {
@@ -74,6 +58,8 @@ OpArchivoPlano& OpArchivoPlano::operator=(const OpArchivoPlano& other) {
     positions.clear();
     valueKinds.clear();
     evalCtx = EvalCtx();
+    // An object that never parsed (the archive reader's form) has nothing
+    // to parse in its copy either.
     if (other.condition || other.conditionError)
         prepare();
     return *this;

@@ -15,7 +15,6 @@
 #include <gmpxx.h>
 
 #include <boost/serialization/access.hpp>
-#include <boost/serialization/split_member.hpp>
 
 #include "FieldInfoList.h"
 #include "FileIterator.h"
@@ -91,14 +90,10 @@ private:
     FieldKindMap valueKinds;
     EvalCtx evalCtx;
 
-    // Stored state: the archive routines (the load routine parses the
-    // formula again).
+    // Stored state: the archive routine (reading parses the formula again).
     friend class boost::serialization::access;
     template <class Archive>
-    void save(Archive& archive, const unsigned int version) const;
-    template <class Archive>
-    void load(Archive& archive, const unsigned int version);
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

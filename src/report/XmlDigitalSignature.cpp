@@ -1,6 +1,7 @@
 #include "XmlDigitalSignature.h"
 
 #include "Util.h"
+#include "XmlNesting.h"
 
 namespace {
 const char* const kNotValidated = "No validado";
@@ -32,8 +33,7 @@ XmlDigitalSignature::XmlDigitalSignature(const std::string& path,
       statusText(kNotValidated) {
     std::string text;
     if (Util::readFile(path, text) && !text.empty()) {
-        document.Parse(text.c_str());
-        if (document.Error())
+        if (!XmlNesting::parse(document, text))
             document.Clear();
     }
 }

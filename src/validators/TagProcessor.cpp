@@ -175,7 +175,16 @@ void TagProcessor::setValueText(const std::string& text) { valueText = text; }
 
 // Assignment keeps the storage of the previous row: no allocation per row
 // once the longest values have been seen.
-void TagProcessor::setRowValues(const std::vector<std::string>& values) { rowValues = values; }
+void TagProcessor::setRowValues(const std::vector<std::string>& values) {
+    rowValues = values;
+    boundRow = nullptr;
+}
+
+void TagProcessor::keepRowValues() {
+    if (boundRow == nullptr) return;
+    rowValues = *boundRow;
+    boundRow = nullptr;
+}
 
 void TagProcessor::setFieldInfoList(const FieldInfoList& fields) { fieldInfoList = fields; }
 
@@ -208,9 +217,10 @@ std::string TagProcessor::process(const std::string& text) const {
     std::string out = text;
     FieldNameDataGetter names(fileSetInfo);
     replaceTags(out, "NOMBRE_CAMPO", names, '(', ')');
-    ValueDataGetter values(rowValues, fieldInfoList);
+    const std::vector<std::string>& row = getRowValues();
+    ValueDataGetter values(row, fieldInfoList);
     replaceTags(out, "VALOR", values, '(', ')');
-    FormulaDataGetter formulas(periodYear, periodMonth, valueText, rowValues, fieldInfoList);
+    FormulaDataGetter formulas(periodYear, periodMonth, valueText, row, fieldInfoList);
     replaceTags(out, "FORMULA", formulas, '{', '}');
     return unmark(out);
 }

@@ -81,7 +81,16 @@ public:
     void setPeriod(const std::string& year, const std::string& month);
     // The id that "#A" names inside formula tags.
     void setValueText(const std::string& text);
+    void clearValueText() { valueText.clear(); }
+    // Copies the values: they are the current row's until the next call.
     void setRowValues(const std::vector<std::string>& values);
+    // Reads the current row from `values` itself, without a copy, until
+    // keepRowValues() or the next setRowValues()/bindRowValues(); the
+    // caller keeps the vector alive until then and changes it only to make
+    // it the next row.
+    void bindRowValues(const std::vector<std::string>& values) { boundRow = &values; }
+    // Copies the bound row, if any, and stops reading from it.
+    void keepRowValues();
     void setFieldInfoList(const FieldInfoList& fields);
     void setFileSetInfo(const FileSetInfo& info);
 
@@ -100,7 +109,9 @@ public:
     const std::string& getPeriodYear() const { return periodYear; }
     const std::string& getPeriodMonth() const { return periodMonth; }
     const FileSetInfo& getFileSetInfo() const { return fileSetInfo; }
-    const std::vector<std::string>& getRowValues() const { return rowValues; }
+    const std::vector<std::string>& getRowValues() const {
+        return boundRow != nullptr ? *boundRow : rowValues;
+    }
     const FieldInfoList& getFieldInfoList() const { return fieldInfoList; }
     const std::string& getValueText() const { return valueText; }
 
@@ -112,6 +123,8 @@ private:
     std::vector<std::string> rowValues;
     FieldInfoList fieldInfoList;
     std::string valueText;
+    // The row read in place of rowValues while a pass binds it; never stored.
+    const std::vector<std::string>* boundRow = nullptr;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

@@ -1,6 +1,8 @@
 #include "ValReference.h"
 
+#include <algorithm>
 #include <iostream>
+#include <new>
 #include <set>
 
 #include "FieldTuple.h"
@@ -30,6 +32,77 @@ std::string literal(ValResultHandler* handler, const std::string& text) {
     handler->setTagValue(out, "#TEXTO", text, kTextType);
     return out;
 }
+
+// The destination set holds each tuple in one string: every value's bytes,
+// a zero byte written as 0x00 0x01, then 0x00 0x00 to end the value. Keys
+// order exactly as the tuples do and are equal only when the tuples are,
+// and a short key lives inside its set node, so a lookup reads one node per
+// level of the tree.
+void appendKeyValue(std::string& key, const std::string& value) {
+    if (value.find('\0') == std::string::npos) {
+        key += value;
+    } else {
+        for (char c : value) {
+            key += c;
+            if (c == '\0') key += '\1';
+        }
+    }
+    key += '\0';
+    key += '\0';
+}
+
+// Storage for the nodes of one destination set, given back all at once
+// when the set is dropped. Nodes lie side by side in cache-line-aligned
+// blocks, with no allocator header between them, so a lookup that walks
+// the tree touches one cache line per node and few pages.
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena() {
+        for (char* block : blocks) ::operator delete(block, std::align_val_t(kLine));
+    }
+
+    void* allocate(size_t bytes) {
+        // Whole lines: a node never shares a line with the next one.
+        bytes = (bytes + kLine - 1) / kLine * kLine;
+        if (bytes > left) {
+            const size_t size = std::max(kBlock, bytes);
+            blocks.push_back(static_cast<char*>(::operator new(size, std::align_val_t(kLine))));
+            next = blocks.back();
+            left = size;
+        }
+        void* out = next;
+        next += bytes;
+        left -= bytes;
+        return out;
+    }
+
+private:
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kBlock = size_t(1) << 20;
+    std::vector<char*> blocks;
+    char* next = nullptr;
+    size_t left = 0;
+};
+
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    explicit ArenaAllocator(NodeArena& arena) : arena(&arena) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T))); }
+    void deallocate(T*, size_t) {}
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
+    template <typename U>
+    bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
+    NodeArena* arena;
+};
+
+using TupleSet = std::set<std::string, std::less<std::string>, ArenaAllocator<std::string>>;
 
 struct SelectionGuard {
     explicit SelectionGuard(ValidationContext& context) : context(context) {}
@@ -79,26 +152,30 @@ protected:
         return selected != 0 ? 1 : 0;
     }
 
-    // Fills `tuple` from the side's columns; a column the row lacks is
-    // reported with `missingMessage(position)` and contributes no value.
+    // Fills `key` with the set's form of the row's tuple in the side's
+    // columns; a column the row lacks is reported with
+    // `missingMessage(position)` and contributes no value.
     template <typename MissingMessage>
-    void buildTuple(const std::vector<std::string>& values, ValidationContext& context,
-                    MissingMessage missingMessage) {
-        size_t count = 0;
+    void buildKey(const std::vector<std::string>& values, ValidationContext& context,
+                  MissingMessage missingMessage) {
+        key.clear();
         for (uint32_t position : side.getPositions()) {
             if (position >= values.size()) {
                 context.getResultHandler()->addResult(&reference, ERROR, CAMPO, REFERENCIA,
                                                       missingMessage(position));
                 continue;
             }
-            if (count < tuple.size()) {
-                tuple[count].assign(values[position]);
-            } else {
-                tuple.push_back(values[position]);
-            }
-            ++count;
+            appendKeyValue(key, values[position]);
         }
-        tuple.resize(count);
+    }
+
+    // The row's tuple itself, for the messages.
+    const FieldTuple& buildTuple(const std::vector<std::string>& values) {
+        tuple.clear();
+        for (uint32_t position : side.getPositions()) {
+            if (position < values.size()) tuple.push_back(values[position]);
+        }
+        return tuple;
     }
 
     ValReference& reference;
@@ -109,6 +186,7 @@ protected:
     FieldKindMap kinds;
     EvalCtx evalCtx;
     std::string evalMessage;
+    std::string key;
     FieldTuple tuple;
 };
 
@@ -117,32 +195,34 @@ protected:
 class DestFileDataGatherer : public ReferenceSidePass {
 public:
     DestFileDataGatherer(ValReference& reference, const ReferenceFileInfo& side,
-                         std::set<FieldTuple>& tuples)
+                         TupleSet& tuples)
         : ReferenceSidePass(reference, side), tuples(tuples) {}
 
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
                      ValidationContext& context, ValResultList* /*owner*/) override {
         if (evaluate(values, context) != 1) return;
-        buildTuple(values, context, [](uint32_t) {
+        buildKey(values, context, [](uint32_t) {
             return std::string("No se encuentra campo destino en referencia");
         });
-        tuples.insert(tuple);  // copies only a tuple not yet held
+        tuples.insert(key);  // copies only a tuple not yet held
     }
 
 private:
-    std::set<FieldTuple>& tuples;
+    TupleSet& tuples;
 };
 
 // The pass over the origin file: counts the rows read, selected and
 // correct, and reports every selected row that breaks the reference.
 class OrigFileDataVerifier : public ReferenceSidePass {
 public:
-    OrigFileDataVerifier(ValReference& reference, const std::set<FieldTuple>& tuples)
+    OrigFileDataVerifier(ValReference& reference, const TupleSet& tuples)
         : ReferenceSidePass(reference, reference.origin), tuples(tuples) {
         if (reference.referenceKind == "IGUALDAD") {
+            kind = kEquality;
             violationStart = "Fallo de Integridad referencial: \"";
             violationEnd = "\" no fue encontrado en" + reference.destinationList(", ni en");
         } else if (reference.referenceKind == "NULO") {
+            kind = kExclusion;
             violationStart = "Fallo de Mutua exclusión: \"";
             violationEnd = "\" fue encontrado en" + reference.destinationList(", o en");
         }
@@ -151,16 +231,16 @@ public:
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
                      ValidationContext& context, ValResultList* /*owner*/) override {
         ++readRows;
-        buildTuple(values, context, [](uint32_t position) {
+        buildKey(values, context, [](uint32_t position) {
             return "Posición de campo origen " + std::to_string(position) +
                    " está fuera de rango";
         });
         const int selected = evaluate(values, context);
         if (selected != 1) return;
-        const bool equality = reference.referenceKind == "IGUALDAD";
-        if (!equality && reference.referenceKind != "NULO") return;
+        if (kind == kOtherKind) return;
+        const bool equality = kind == kEquality;
         ++selectedRows;
-        const bool found = tuples.find(tuple) != tuples.end();
+        const bool found = tuples.find(key) != tuples.end();
         if (found == equality) {
             ++correctRows;
             return;
@@ -170,7 +250,8 @@ public:
         handler->setCurrentField(reference.origin.getFirstPosition());
         handler->addResult(&reference, static_cast<ValResultSeverity>(reference.nonBlocking),
                            CAMPO, REFERENCIA,
-                           violationStart + literal(handler, tuple.toString()) + violationEnd,
+                           violationStart + literal(handler, buildTuple(values).toString()) +
+                               violationEnd,
                            reference.tagValues);
     }
 
@@ -180,20 +261,16 @@ public:
     bool result = true;
 
 private:
-    const std::set<FieldTuple>& tuples;
+    // The kind text, told once per pass; any other text selects nothing.
+    enum Kind { kOtherKind, kEquality, kExclusion };
+
+    const TupleSet& tuples;
+    Kind kind = kOtherKind;
     std::string violationStart;
     std::string violationEnd;
 };
 
-ValReference::ValReference()
-    : nonBlocking(0),
-      year(0),
-      month(0),
-      performed(false),
-      correctRows(0),
-      totalRows(0),
-      readRows(0),
-      partialNoted(false) {
+ValReference::ValReference() {
     typeName = "ValReference";
     displayName = "Referencia";
     title = "Validación de integridad referencial";
@@ -209,12 +286,7 @@ ValReference::ValReference(bool headerLine, const ReferenceFileInfo& origin,
       referenceKind(referenceKind),
       nonBlocking(nonBlocking),
       year(year),
-      month(month),
-      performed(false),
-      correctRows(0),
-      totalRows(0),
-      readRows(0),
-      partialNoted(false) {
+      month(month) {
     typeName = "ValReference";
     displayName = "Referencia";
     title = referenceKind == "NULO" ? "Validación de mutua exclusión"
@@ -253,7 +325,8 @@ bool ValReference::validate(ValidationContext& context) {
     ValResultHandler* handler = context.getResultHandler();
 
     // The union of the alternatives; it lives for this call only.
-    std::set<FieldTuple> tuples;
+    NodeArena arena;
+    TupleSet tuples{std::less<std::string>(), ArenaAllocator<std::string>(arena)};
     std::set<uint32_t> destinationColumns;
     for (const ReferenceFileInfo& destination : destinations) {
         destinationColumns.insert(destination.getPositions().begin(),

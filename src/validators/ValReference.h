@@ -85,15 +85,15 @@ private:
     ReferenceFileInfo origin;
     std::string referenceKind;
     std::vector<ReferenceFileInfo> destinations;
-    int32_t nonBlocking;
-    int32_t year;
-    int32_t month;
+    int32_t nonBlocking = 0;
+    int32_t year = 0;
+    int32_t month = 0;
     std::map<std::string, std::string> tagValues;
-    bool performed;
-    uint32_t correctRows;
-    uint32_t totalRows;
-    uint32_t readRows;
-    bool partialNoted;
+    bool performed = false;
+    uint32_t correctRows = 0;
+    uint32_t totalRows = 0;
+    uint32_t readRows = 0;
+    bool partialNoted = false;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

@@ -63,15 +63,7 @@ std::string ValRequiredPercentage::formatPercentage(double value) {
     return out.str();
 }
 
-ValRequiredPercentage::ValRequiredPercentage()
-    : position(0),
-      requiredPercentage(0),
-      state(nullptr),
-      foundPercentage(0),
-      presentLines(0),
-      totalLines(0),
-      skipReason(0),
-      partialNoted(false) {
+ValRequiredPercentage::ValRequiredPercentage() {
     typeName = "ValRequiredPercentage";
 }
 
@@ -85,12 +77,7 @@ ValRequiredPercentage::ValRequiredPercentage(bool headerLine, int32_t position,
       fieldName(fieldName),
       requiredPercentage(requiredPercentage),
       fieldId(fieldId),
-      state(state),
-      foundPercentage(0),
-      presentLines(0),
-      totalLines(0),
-      skipReason(0),
-      partialNoted(false) {
+      state(state) {
     typeName = "ValRequiredPercentage";
     if (state != nullptr) {
         state->checksByPosition[static_cast<uint32_t>(position)] = this;

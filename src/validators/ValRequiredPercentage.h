@@ -93,16 +93,16 @@ private:
                 ValidationContext& context);
 
     // Stored state keeps every member but `state`, in this order.
-    int32_t position;
+    int32_t position = 0;
     std::string fieldName;
-    int32_t requiredPercentage;
+    int32_t requiredPercentage = 0;
     std::string fieldId;
-    RequiredPercentageState* state;
-    double foundPercentage;
-    int32_t presentLines;
-    int32_t totalLines;
-    int32_t skipReason;
-    bool partialNoted;
+    RequiredPercentageState* state = nullptr;
+    double foundPercentage = 0;
+    int32_t presentLines = 0;
+    int32_t totalLines = 0;
+    int32_t skipReason = 0;
+    bool partialNoted = false;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

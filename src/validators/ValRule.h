@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <boost/serialization/access.hpp>
-#include <boost/serialization/split_member.hpp>
 
 #include "CrossFieldValidator.h"
 #include "FormulaEval.h"
@@ -88,14 +87,10 @@ private:
     int32_t fieldType = 2;
     std::string errorMessage;  // reused between rows
 
-    // Stored state: the archive routines (the load routine parses the
-    // formula again).
+    // Stored state: the archive routine (reading parses the formula again).
     friend class boost::serialization::access;
     template <class Archive>
-    void save(Archive& archive, const unsigned int version) const;
-    template <class Archive>
-    void load(Archive& archive, const unsigned int version);
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
+    void serialize(Archive& archive, const unsigned int version);
 };
 
 #endif

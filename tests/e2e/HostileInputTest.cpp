@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +12,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include "ProgramRun.h"
+#include "TempDir.h"
 #include "Util.h"
 
 namespace fs = boost::filesystem;
@@ -29,29 +27,10 @@ using Finding = std::pair<std::string, int>;  // type, line
 
 // Runs the driver in `workDir`; its exit code, -1 when it did not exit.
 int runDriver(const fs::path& workDir, const fs::path& dataDir, std::string& output) {
-    const fs::path outputPath = workDir / "driver-output.txt";
-    std::vector<std::string> argv = {RUN_VALIDATION, "--max-errors", "0", kRules,
-                                     dataDir.string()};
-    std::vector<char*> cargs;
-    for (std::string& arg : argv) cargs.push_back(&arg[0]);
-    cargs.push_back(nullptr);
-
-    int exitCode = -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || chdir(workDir.c_str()) != 0) _exit(126);
-        dup2(out, 1);
-        dup2(out, 2);
-        execv(cargs[0], cargs.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        exitCode = WEXITSTATUS(status);
-    }
-    Util::readFile(outputPath.string(), output);
-    return exitCode;
+    const ProgramRun run = runProgramIn(
+        workDir.string(), {RUN_VALIDATION, "--max-errors", "0", kRules, dataDir.string()});
+    output = run.output;
+    return run.exitCode;
 }
 
 // The records of a CSV text whose fields are all quoted ("" inside a field
@@ -155,13 +134,12 @@ std::vector<HostileCase> hostileCases() {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / fs::unique_path("tarnel-hostile-%%%%-%%%%");
         fs::create_directories(dir / "work" / "data");
         fs::create_directories(dir / "datos");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    TempDir tmp{"tarnel-hostile"};
+    fs::path dir{tmp.path()};
 };
 
 TEST_F(HostileInputTest, DamagedFilesAreValidatedWithFindings) {

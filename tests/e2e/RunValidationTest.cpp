@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +11,9 @@
 
 #include <boost/filesystem.hpp>
 
-#include "Base64.h"
+#include "ProgramRun.h"
+#include "StoredReply.h"
+#include "TempDir.h"
 #include "Util.h"
 
 namespace fs = boost::filesystem;
@@ -24,36 +22,13 @@ namespace {
 
 const std::string kRules = std::string(TARNEL_TEST_DATA) + "/rules/completo.xml";
 
-struct DriverRun {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error together
-};
+using DriverRun = ProgramRun;
 
 // Runs the driver in `workDir` with `args`.
 DriverRun runDriver(const fs::path& workDir, const std::vector<std::string>& args) {
-    const fs::path outputPath = workDir / "driver-output.txt";
     std::vector<std::string> argv = {RUN_VALIDATION};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& arg : argv) cargs.push_back(&arg[0]);
-    cargs.push_back(nullptr);
-
-    DriverRun run;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || chdir(workDir.c_str()) != 0) _exit(126);
-        dup2(out, 1);
-        dup2(out, 2);
-        execv(cargs[0], cargs.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    Util::readFile(outputPath.string(), run.output);
-    return run;
+    return runProgramIn(workDir.string(), argv);
 }
 
 // The lines of errores.csv about the two data files, without line ends.
@@ -182,13 +157,9 @@ const Scenario kScenarios[] = {
 class RunValidationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / fs::unique_path("tarnel-e2e-%%%%-%%%%");
-        workDir = root / "trabajo";
-        dataDir = root / "datos";
         fs::create_directories(workDir);
         fs::create_directories(dataDir);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void writeData(const char* afiliados, const char* sucursales) {
         ASSERT_TRUE(Util::writeFile((dataDir / "afiliados.txt").string(), afiliados));
@@ -198,9 +169,10 @@ protected:
         }
     }
 
-    fs::path root;
-    fs::path workDir;
-    fs::path dataDir;
+    TempDir tmp{"tarnel-e2e"};
+    fs::path root{tmp.path()};
+    fs::path workDir{root / "trabajo"};
+    fs::path dataDir{root / "datos"};
 };
 
 TEST_F(RunValidationTest, ScenariosLeaveTheirFindingsInErroresCsv) {
@@ -236,11 +208,8 @@ TEST_F(RunValidationTest, StoredReplyGivesTheSameRun) {
     writeData(kReferenceAfiliados, kReferenceSucursales);
     std::string xml;
     ASSERT_TRUE(Util::readFile(kRules, xml));
-    const std::string scrambled = Util::scramble(xml);
     const fs::path stored = root / "vinfo";
-    ASSERT_TRUE(Util::writeFile(
-        stored.string(), base64Encode(reinterpret_cast<const unsigned char*>(scrambled.data()),
-                                      static_cast<unsigned int>(scrambled.size()))));
+    ASSERT_TRUE(storeReply(stored.string(), xml));
     const DriverRun run = runDriver(workDir, {stored.string(), dataDir.string()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(joined(dataFileLines(workDir)), joined({kReferenceLines[0], kReferenceLines[1]}));

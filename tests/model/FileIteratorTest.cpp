@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
-#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -16,6 +15,7 @@
 #include "FileIterator.h"
 #include "FieldInfoList.h"
 #include "PartialValidationOptions.h"
+#include "TempDir.h"
 #include "ValResultHandler.h"
 #include "ValResultList.h"
 #include "ValidationContext.h"
@@ -57,18 +57,11 @@ protected:
         : handler(0),
           status(&progress),
           context(&handler, &status, FileSetInfo(), &options) {
-        dir = boost::filesystem::temp_directory_path() /
-              boost::filesystem::unique_path("tarnel-iter-%%%%-%%%%-%%%%");
-        boost::filesystem::create_directories(dir);
         fields.add(FieldInfo("A", "Cuenta", 0, 1));  // INTEGER
         fields.add(FieldInfo("B", "Glosa", 1, 2));   // STRING
     }
-    ~FileIteratorTest() override { boost::filesystem::remove_all(dir); }
-
     std::string write(const std::string& content) {
-        const std::string path = (dir / ("f" + std::to_string(++files) + ".txt")).string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
+        return tmp.write("f" + std::to_string(++files) + ".txt", content);
     }
 
     std::vector<Call> run(const std::string& content, bool header = false, bool normalize = true) {
@@ -83,7 +76,8 @@ protected:
         }
     }
 
-    boost::filesystem::path dir;
+    TempDir tmp{"tarnel-iter"};
+    boost::filesystem::path dir{tmp.path()};
     int files = 0;
     FieldInfoList fields;
     PartialValidationOptions options;

@@ -1,5 +1,3 @@
-#include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "FileValidator.h"
 #include "IntegrityChecker.h"
 #include "RowValidator.h"
+#include "TempDir.h"
 #include "ValInformeFinanciero.h"
 #include "ValReference.h"
 #include "ValidationProgressTarget.h"
@@ -70,16 +69,11 @@ public:
 class FileSetValidatorTest : public ::testing::Test {
 protected:
     FileSetValidatorTest() {
-        char pattern[] = "/tmp/tarnel-fileset-XXXXXX";
-        folder = mkdtemp(pattern);
         write("a.txt", "1;x\n2;y\n");
         write("c.txt", "1;z\n2;w\n");
     }
-    ~FileSetValidatorTest() override { boost::filesystem::remove_all(folder); }
 
-    void write(const std::string& name, const std::string& content) {
-        std::ofstream(folder + "/" + name, std::ios::binary) << content;
-    }
+    void write(const std::string& name, const std::string& content) { tmp.write(name, content); }
 
     FileSetValidator* buildTree(int32_t errorLimit) {
         auto* fileSet = new FileSetValidator(folder, errorLimit, PartialValidationOptions());
@@ -142,7 +136,8 @@ protected:
         return texts;
     }
 
-    std::string folder;
+    TempDir tmp{"tarnel-fileset"};
+    std::string folder{tmp.path()};
     RecordingTarget target;
     ValReference* toB = nullptr;
     ValReference* toC = nullptr;

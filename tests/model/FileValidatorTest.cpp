@@ -7,7 +7,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "FileValidator.h"
 #include "PartialValidationOptions.h"
 #include "RowValidator.h"
+#include "TempDir.h"
 #include "TooManyErrorsException.h"
 #include "ValDataType.h"
 #include "ValLength.h"
@@ -38,24 +38,15 @@ public:
 
 class FileValidatorTest : public ::testing::Test {
 protected:
-    FileValidatorTest() : status(&progress) {
-        dir = boost::filesystem::temp_directory_path() /
-              boost::filesystem::unique_path("tarnel-file-%%%%-%%%%-%%%%");
-        boost::filesystem::create_directories(dir);
-    }
-    ~FileValidatorTest() override {
-        drain();
-        boost::filesystem::remove_all(dir);
-    }
+    FileValidatorTest() : status(&progress) {}
+    ~FileValidatorTest() override { drain(); }
 
     void drain() {
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
 
-    void write(const std::string& content) {
-        std::ofstream((dir / "datos.txt").string(), std::ios::binary) << content;
-    }
+    void write(const std::string& content) { tmp.write("datos.txt", content); }
 
     // datos.txt with fields Cuenta (INTEGER, type-checked) and Glosa; its
     // row checks: uniqueness of Cuenta, then required percentages of both
@@ -112,7 +103,8 @@ protected:
         return out;
     }
 
-    boost::filesystem::path dir;
+    TempDir tmp{"tarnel-file"};
+    boost::filesystem::path dir{tmp.path()};
     PartialValidationOptions options;
     ProgressLog progress;
     ValidationStatus status;

@@ -11,8 +11,9 @@
 
 #include <boost/filesystem.hpp>
 
-#include "Base64.h"
 #include "IniFile.h"
+#include "StoredReply.h"
+#include "TempDir.h"
 #include "Util.h"
 #include "Validator.h"
 #include "ValidatorParser.h"
@@ -23,21 +24,14 @@ namespace {
 
 class HostileRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / fs::unique_path("tarnel-hostile-rules-%%%%-%%%%");
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     void store(const std::string& xml) {
-        const std::string scrambled = Util::scramble(xml);
-        ASSERT_TRUE(Util::writeFile(
-            (dir / "data" / "vinfo").string(),
-            base64Encode(reinterpret_cast<const unsigned char*>(scrambled.data()),
-                         static_cast<unsigned int>(scrambled.size()))));
+        ASSERT_TRUE(storeReply((dir / "data" / "vinfo").string(), xml));
     }
 
-    fs::path dir;
+    TempDir tmp{"tarnel-hostile-rules"};
+    fs::path dir{tmp.path()};
 };
 
 std::string withNul(const std::string& before, const std::string& after) {

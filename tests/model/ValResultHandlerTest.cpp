@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 
 #include "FieldInfoList.h"
 #include "FileSetInfo.h"
+#include "TempDir.h"
 #include "TooManyErrorsException.h"
 #include "ValResultHandler.h"
 #include "ValResultList.h"
@@ -40,19 +40,9 @@ FieldInfoList twoFields() {
 
 class ValResultHandlerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tarnel-handler-XXXXXX").string();
-        ASSERT_NE(nullptr, mkdtemp(&pattern[0]));
-        dir_ = pattern;
-        csv_ = dir_ / "data" / "errores.csv";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    fs::path dir_;
-    fs::path csv_;
+    TempDir tmp{"tarnel-handler"};
+    fs::path dir_{tmp.path()};
+    fs::path csv_{dir_ / "data" / "errores.csv"};
 };
 
 struct Finding {

@@ -1,7 +1,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FileSetValidator.h"
+#include "TempDir.h"
 #include "ValidationThread.h"
 #include "Validator.h"
 
@@ -83,8 +83,8 @@ TEST(ValidationThreadTest, TimesTheRunWithAWallClock) {
 }
 
 TEST(ValidationThreadTest, RunsARealTree) {
-    char pattern[] = "/tmp/tarnel-thread-XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    const TempDir tmp("tarnel-thread");
+    const std::string folder = tmp.path();
     auto* fileSet = new FileSetValidator(folder, 50, PartialValidationOptions());
     fileSet->setErrorsCsvPath(folder + "/errores.csv");
     Validator validator(fileSet);

@@ -13,7 +13,6 @@
 #include <boost/filesystem.hpp>
 
 #include "Attachment.h"
-#include "Base64.h"
 #include "FileSetValidator.h"
 #include "FileValidator.h"
 #include "IFCuadraturaArchivoPlano.h"
@@ -22,6 +21,8 @@
 #include "IFCuadraturaValorFijo.h"
 #include "IniFile.h"
 #include "RowValidator.h"
+#include "StoredReply.h"
+#include "TempDir.h"
 #include "Util.h"
 #include "ValInformeFinanciero.h"
 #include "ValLength.h"
@@ -75,18 +76,10 @@ void expectLinesInOrder(const std::string& output, const std::vector<std::string
 
 class ValidatorParserTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / fs::unique_path("tarnel-parser-%%%%-%%%%");
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directories(dir / "data"); }
 
     void store(const std::string& xml) {
-        const std::string scrambled = Util::scramble(xml);
-        ASSERT_TRUE(Util::writeFile(
-            (dir / "data" / "vinfo").string(),
-            base64Encode(reinterpret_cast<const unsigned char*>(scrambled.data()),
-                         static_cast<unsigned int>(scrambled.size()))));
+        ASSERT_TRUE(storeReply((dir / "data" / "vinfo").string(), xml));
     }
 
     // Reads `xml` as the stored rules; `console` receives the reader's output.
@@ -101,7 +94,8 @@ protected:
         return std::unique_ptr<FileSetValidator>(fileSet);
     }
 
-    fs::path dir;
+    TempDir tmp{"tarnel-parser"};
+    fs::path dir{tmp.path()};
     IniFile settings;
 };
 

@@ -15,7 +15,6 @@
 #include <boost/filesystem.hpp>
 #include <gmpxx.h>
 
-#include "Base64.h"
 #include "CrossFileValidator.h"
 #include "FieldInfo.h"
 #include "FieldInfoList.h"
@@ -29,6 +28,8 @@
 #include "PartialValidationOptions.h"
 #include "PropertyValidator.h"
 #include "RowValidator.h"
+#include "StoredReply.h"
+#include "TempDir.h"
 #include "Util.h"
 #include "ValDataType.h"
 #include "ValInformeFinanciero.h"
@@ -63,12 +64,10 @@ void writeAll(const fs::path& path, const std::string& text) {
 class ValidationOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / fs::unique_path("tarnel-output-%%%%-%%%%");
         fs::create_directories(root / "data");
         fs::create_directories(root / "carpeta");
         saved = (root / "data" / "ser_valid").string();
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // The example rules stored as the server's reply, and a folder whose
     // data files break the rules in many ways: 130 branch codes that are
@@ -77,10 +76,7 @@ protected:
     // (a found percentage of 2/3).
     Validator* runExampleTree() {
         const std::string rules = readAll(fs::path(TARNEL_TEST_DATA) / "rules" / "completo.xml");
-        const std::string scrambled = Util::scramble(rules);
-        writeAll(root / "data" / "vinfo",
-                 base64Encode(reinterpret_cast<const unsigned char*>(scrambled.data()),
-                              static_cast<unsigned int>(scrambled.size())));
+        writeAll(root / "data" / "vinfo", storedReplyOf(rules));
 
         std::ostringstream afiliados;
         afiliados << "11111111-1;Ana Pérez;1;20240701;100\n";
@@ -132,7 +128,8 @@ protected:
         return readAll(path);
     }
 
-    fs::path root;
+    TempDir tmp{"tarnel-output"};
+    fs::path root{tmp.path()};
     std::string saved;
 };
 

@@ -16,7 +16,7 @@ protected:
     }
 
     OpArchivoPlano operation(const std::string& condition) const {
-        return OpArchivoPlano("T", "A01", folder.path, "a.txt", fields, ";", condition, "SUMA",
+        return OpArchivoPlano("T", "A01", folder.path(), "a.txt", fields, ";", condition, "SUMA",
                               "Total", {"1"}, 2015, 6);
     }
 
@@ -25,7 +25,7 @@ protected:
         op.iterate(folder.file("a.txt"), ";", false, true, fields, context.context, &owner);
     }
 
-    TempFolder folder;
+    TempDir folder{"tarnel-report"};
     FieldInfoList fields;
     RunContext context;
     ValResultList owner;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include "AttachmentsValidator.h"
 #include "DigitalSignatureContext.h"
 #include "IFFirmaElectronica.h"
@@ -25,13 +27,13 @@ TEST(SignatureContextTest, DuplicatesCollapseAndCopiesAreIndependent) {
 }
 
 TEST(SignatureContextTest, CertificateIsFetchedOnceIntoItsFolder) {
-    TempFolder folder;
+    TempDir folder{"tarnel-report"};
     folder.write("source.pem", "-----BEGIN CERTIFICATE-----\n");
     Certificate certificate = Certificate::fromUrl("file://" + folder.file("source.pem"));
-    certificate.setDirectory(folder.path);
+    certificate.setDirectory(folder.path());
     EXPECT_FALSE(certificate.isDownloaded());
 
-    std::string expected = folder.path + "/" + Util::sanitizeName(certificate.getUrl());
+    std::string expected = folder.path() + "/" + Util::sanitizeName(certificate.getUrl());
     EXPECT_EQ(certificate.getLocalPath(), expected);
     EXPECT_TRUE(certificate.isDownloaded());
     std::string content;
@@ -43,9 +45,9 @@ TEST(SignatureContextTest, CertificateIsFetchedOnceIntoItsFolder) {
 }
 
 TEST(SignatureContextTest, AFailedFetchIsSilentAndTriedAgain) {
-    TempFolder folder;
+    TempDir folder{"tarnel-report"};
     Certificate certificate = Certificate::fromUrl("file://" + folder.file("later.pem"));
-    certificate.setDirectory(folder.path);
+    certificate.setDirectory(folder.path());
     EXPECT_EQ(certificate.getLocalPath(), "");
     EXPECT_FALSE(certificate.isDownloaded());
 
@@ -72,7 +74,7 @@ TEST(SignatureContextTest, SignatureStartsUncheckedAndSplitsItsLogs) {
         EXPECT_EQ(signature.getLog(), c.shown);
     }
 
-    TempFolder folder;
+    TempDir folder{"tarnel-report"};
     folder.write("bad.xml", "<INFORME><a></INFORME>");
     XmlDigitalSignature malformed(folder.file("bad.xml"), DigitalSignatureContext(), true);
     EXPECT_EQ(malformed.getDocument().RootElement(), nullptr);

@@ -55,9 +55,9 @@ TEST(ValInformeFinancieroTest, KeepsReconciliationsInOrderAndAsksThemForResults)
 }
 
 TEST(ValInformeFinancieroTest, SignatureCheckIsBuiltOnTheReportFile) {
-    TempFolder folder;
+    TempDir folder{"tarnel-report"};
     folder.write("10_IF_201506.xml", "<INFORME><SignatureValue>x</SignatureValue></INFORME>");
-    ValInformeFinanciero report("1", false, folder.path, 2015, 6, "10");
+    ValInformeFinanciero report("1", false, folder.path(), 2015, 6, "10");
     EXPECT_FALSE(report.getFirmaElectronica().isRequired());
 
     std::set<AuthorizedSigner> signers = {AuthorizedSigner("11111111-1")};

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "Util.h"
 
 namespace {
@@ -68,14 +68,13 @@ TEST(MD5Test, SourcesGiveTheSameDigest) {
     MD5 fromStream(stream);
     EXPECT_EQ(expected, fromStream.hex_digest());
 
-    const boost::filesystem::path file =
-        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("md5-%%%%%%");
-    ASSERT_TRUE(Util::writeFile(file.string(), content));
+    const TempDir dir("md5");
+    const std::string file = dir.file("contenido");
+    ASSERT_TRUE(Util::writeFile(file, content));
     std::FILE* f = std::fopen(file.c_str(), "rb");
     ASSERT_NE(nullptr, f);
     MD5 fromFile(f);  // closes f
     EXPECT_EQ(expected, fromFile.hex_digest());
-    boost::filesystem::remove(file);
 
     std::ostringstream out;
     out << fromFile;

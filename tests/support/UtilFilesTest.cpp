@@ -5,6 +5,7 @@
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include "TempDir.h"
 
 namespace fs = boost::filesystem;
 
@@ -12,17 +13,10 @@ namespace {
 
 class UtilFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / fs::unique_path("tarnel-util-%%%%-%%%%");
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        boost::system::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    TempDir tmp{"tarnel-util"};
+    fs::path dir_{tmp.path()};
 };
 
 TEST_F(UtilFilesTest, ReadAndWriteAreBinary) {

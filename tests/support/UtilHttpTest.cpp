@@ -14,6 +14,7 @@
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -122,8 +123,8 @@ TEST(UtilHttp, RefusedPortAndBadAddressFail) {
 }
 
 TEST(UtilHttp, UntrustedCertificateIsRefused) {
-    const fs::path dir = fs::temp_directory_path() / fs::unique_path("tarnel-tls-%%%%-%%%%");
-    fs::create_directories(dir);
+    const TempDir tmp("tarnel-tls");
+    const fs::path dir(tmp.path());
     const std::string cert = (dir / "cert.pem").string();
     const std::string key = (dir / "key.pem").string();
     std::string log;
@@ -135,7 +136,6 @@ TEST(UtilHttp, UntrustedCertificateIsRefused) {
                                     true, &log, &code);
     testing::internal::GetCapturedStdout();
     if (!made || code != 0) {
-        fs::remove_all(dir);
         GTEST_SKIP() << "openssl could not make a test certificate: " << log;
     }
     {
@@ -160,7 +160,6 @@ TEST(UtilHttp, UntrustedCertificateIsRefused) {
         EXPECT_FALSE(Util::httpGet(address, &out));
         EXPECT_EQ("", out);
     }
-    fs::remove_all(dir);
 }
 
 TEST(UtilHttp, WriteCallbackAppendsExactlyWhatItGets) {

@@ -9,6 +9,7 @@
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include "TempDir.h"
 
 namespace fs = boost::filesystem;
 
@@ -16,15 +17,6 @@ namespace {
 
 class UtilProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / fs::unique_path("tarnel-exec-%%%%-%%%%");
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        boost::system::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     // Runs with wait and exit code, returning what went to our stdout.
     std::string run(const std::vector<std::string>& args, bool& ok, std::string& out,
                     std::uint32_t& code) {
@@ -33,7 +25,8 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    fs::path dir_;
+    TempDir tmp{"tarnel-exec"};
+    fs::path dir_{tmp.path()};
 };
 
 // Zombie children of this process, read from /proc.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FieldInfoList.h"
+#include "FieldTable.h"
 #include "FormulaParser.h"
 
 namespace {
@@ -16,17 +16,15 @@ namespace {
 // Fields by id: 1, 2 and 6 decimal; 3 text; 4 date; 5 and 8 integer;
 // 7 timestamp (read by detection); 20 an integer beyond every row.
 FieldInfoList sampleFields() {
-    FieldInfoList fields;
-    fields.add(FieldInfo("1", "Monto", 0, 3));
-    fields.add(FieldInfo("2", "Otro monto", 1, 3));
-    fields.add(FieldInfo("3", "Glosa", 2, 2));
-    fields.add(FieldInfo("4", "Fecha", 3, 4));
-    fields.add(FieldInfo("5", "Cantidad", 4, 1));
-    fields.add(FieldInfo("6", "Tasa", 5, 3));
-    fields.add(FieldInfo("7", "Marca", 6, 5));
-    fields.add(FieldInfo("8", "Meses", 7, 1));
-    fields.add(FieldInfo("20", "Lejano", 20, 1));
-    return fields;
+    return fieldTable({{"1", "Monto", 0, 3},
+                       {"2", "Otro monto", 1, 3},
+                       {"3", "Glosa", 2, 2},
+                       {"4", "Fecha", 3, 4},
+                       {"5", "Cantidad", 4, 1},
+                       {"6", "Tasa", 5, 3},
+                       {"7", "Marca", 6, 5},
+                       {"8", "Meses", 7, 1},
+                       {"20", "Lejano", 20, 1}});
 }
 
 using RowSet = std::map<std::string, std::string>;  // field id -> value

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "FieldTable.h"
+
 namespace {
 
 // File "A" has id 3 (decimal), 4 (decimal), 5 (text), 7 (integer), 8 (date),
@@ -13,16 +15,13 @@ namespace {
 class TagProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FieldInfoList a;
-        a.add(FieldInfo("3", "Monto", 0, 3));
-        a.add(FieldInfo("4", "Recargo", 1, 3));
-        a.add(FieldInfo("5", "Glosa", 2, 2));
-        a.add(FieldInfo("7", "Cantidad", 3, 1));
-        a.add(FieldInfo("8", "Fecha", 4, 4));
-        a.add(FieldInfo("9", "Lejano", 9, 2));
-        FieldInfoList b;
-        b.add(FieldInfo("5", "Glosa B", 0, 2));
-        b.add(FieldInfo("6", "Región", 1, 2));
+        const FieldInfoList a = fieldTable({{"3", "Monto", 0, 3},
+                                            {"4", "Recargo", 1, 3},
+                                            {"5", "Glosa", 2, 2},
+                                            {"7", "Cantidad", 3, 1},
+                                            {"8", "Fecha", 4, 4},
+                                            {"9", "Lejano", 9, 2}});
+        const FieldInfoList b = fieldTable({{"5", "Glosa B", 0, 2}, {"6", "Región", 1, 2}});
         FileSetInfo set;
         set.addFile("B", b);
         set.addFile("A", a);

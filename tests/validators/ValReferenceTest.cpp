@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +14,7 @@
 #include "FieldTuple.h"
 #include "PartialValidationOptions.h"
 #include "ReferenceFileInfo.h"
+#include "TempDir.h"
 #include "ValReference.h"
 #include "ValResultHandler.h"
 #include "ValidationContext.h"
@@ -24,9 +24,6 @@ namespace {
 class ValReferenceTest : public ::testing::Test {
 protected:
     ValReferenceTest() : handler(0) {
-        dir = boost::filesystem::temp_directory_path() /
-              boost::filesystem::unique_path("tarnel-ref-%%%%-%%%%-%%%%");
-        boost::filesystem::create_directories(dir);
         folder = dir.string();
         // Origin: id 1 Rut (INTEGER), 2 Tipo, 3 Codigo. Destinations: id 10
         // Rut (INTEGER), 11 Codigo.
@@ -36,11 +33,7 @@ protected:
         destination.add(FieldInfo("10", "RutAfiliado", 0, 1));
         destination.add(FieldInfo("11", "Cod", 1, 2));
     }
-    ~ValReferenceTest() override { boost::filesystem::remove_all(dir); }
-
-    void write(const std::string& name, const std::string& content) {
-        std::ofstream((dir / name).string(), std::ios::binary) << content;
-    }
+    void write(const std::string& name, const std::string& content) { tmp.write(name, content); }
 
     ReferenceFileInfo originSide(const FieldTuple& ids, const std::string& condition = "VERDADERO") {
         return ReferenceFileInfo(folder, "O", ids, condition, "origen.txt", ";", origin);
@@ -74,7 +67,8 @@ protected:
         return out;
     }
 
-    boost::filesystem::path dir;
+    TempDir tmp{"tarnel-ref"};
+    boost::filesystem::path dir{tmp.path()};
     std::string folder;
     FieldInfoList origin;
     FieldInfoList destination;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <boost/filesystem.hpp>
 
 #include "PartialValidationOptions.h"
+#include "TempDir.h"
 #include "TooManyErrorsException.h"
 #include "ValRequiredPercentage.h"
 #include "ValResultHandler.h"
@@ -24,21 +24,12 @@ using Checks = std::vector<std::unique_ptr<ValRequiredPercentage>>;
 class ValRequiredPercentageTest : public ::testing::Test {
 protected:
     ValRequiredPercentageTest() : handler(0) {
-        dir = boost::filesystem::temp_directory_path() /
-              boost::filesystem::unique_path("tarnel-reqpct-%%%%-%%%%-%%%%");
-        boost::filesystem::create_directories(dir);
         fields.add(FieldInfo("1", "Rut", 0, 1));
         fields.add(FieldInfo("2", "Nombre", 1, 2));
         fields.add(FieldInfo("3", "Fono", 2, 2));
         handler.setCurrentFile("datos.txt", fields);
     }
-    ~ValRequiredPercentageTest() override { boost::filesystem::remove_all(dir); }
-
-    std::string write(const std::string& content) {
-        const std::string path = (dir / "datos.txt").string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
+    std::string write(const std::string& content) { return tmp.write("datos.txt", content); }
 
     // One check per (position, required) on a shared state.
     Checks build(const std::vector<std::pair<int32_t, int32_t>>& specs, bool header = false) {
@@ -62,7 +53,8 @@ protected:
         return validate(check, path, handler);
     }
 
-    boost::filesystem::path dir;
+    TempDir tmp{"tarnel-reqpct"};
+    boost::filesystem::path dir{tmp.path()};
     FieldInfoList fields;
     ValResultHandler handler;
 };

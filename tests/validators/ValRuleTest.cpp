@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <boost/filesystem.hpp>
-
 #include "PartialValidationOptions.h"
+#include "TempDir.h"
 #include "ValResultHandler.h"
 #include "ValRule.h"
 #include "ValidationContext.h"
@@ -180,10 +179,8 @@ TEST_F(ValRuleTest, PartialValidationWithoutRules) {
 }
 
 TEST_F(ValRuleTest, FailingRowIsALineOfTheErrorsCsv) {
-    const boost::filesystem::path dir = boost::filesystem::temp_directory_path() /
-                                        boost::filesystem::unique_path("tarnel-rule-%%%%-%%%%");
-    boost::filesystem::create_directories(dir);
-    const std::string csv = (dir / "errores.csv").string();
+    const TempDir dir("tarnel-rule");
+    const std::string csv = dir.file("errores.csv");
     handler.openOutput(csv);
     std::unique_ptr<ValRule> r = rule("#5 > 2000", "5", "El monto \"#VALOR\" es bajo");
     bool passed = true;
@@ -194,7 +191,6 @@ TEST_F(ValRuleTest, FailingRowIsALineOfTheErrorsCsv) {
     std::ifstream in(csv, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
-    boost::filesystem::remove_all(dir);
     const std::string text = content.str();
     const size_t firstLineEnd = text.find("\r\n");
     ASSERT_NE(std::string::npos, firstLineEnd);

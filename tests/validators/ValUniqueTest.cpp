@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 
 #include "Multikey.h"
 #include "PartialValidationOptions.h"
+#include "TempDir.h"
 #include "TooManyErrorsException.h"
 #include "ValResultHandler.h"
 #include "ValUnique.h"
@@ -32,24 +32,14 @@ public:
 class ValUniqueTest : public ::testing::Test {
 protected:
     ValUniqueTest() : handler(0), status(&progress) {
-        dir = boost::filesystem::temp_directory_path() /
-              boost::filesystem::unique_path("tarnel-unique-%%%%-%%%%-%%%%");
-        boost::filesystem::create_directories(dir);
         fields.add(FieldInfo("1", "Cuenta", 0, 1));  // INTEGER
         fields.add(FieldInfo("2", "Glosa", 1, 2));   // STRING
         fields.add(FieldInfo("3", "Monto", 2, 1));   // INTEGER
         handler.setCurrentFile("datos.txt", fields);
     }
-    ~ValUniqueTest() override {
-        drain();
-        boost::filesystem::remove_all(dir);
-    }
+    ~ValUniqueTest() override { drain(); }
 
-    std::string write(const std::string& content) {
-        const std::string path = (dir / "datos.txt").string();
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
+    std::string write(const std::string& content) { return tmp.write("datos.txt", content); }
 
     // Builds the check, runs it on `content` and keeps it for inspection.
     bool run(const std::vector<std::string>& keys, const std::string& content,
@@ -79,7 +69,8 @@ protected:
         }
     }
 
-    boost::filesystem::path dir;
+    TempDir tmp{"tarnel-unique"};
+    boost::filesystem::path dir{tmp.path()};
     FieldInfoList fields;
     ValResultHandler handler;
     ProgressLog progress;

@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -18,20 +18,9 @@ const std::time_t kTime = 1000000000;
 
 class IntegrityCheckerTest : public ::testing::Test {
 public:  // the change table's steps call the helpers
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "integrity-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        dir = pattern;
-        file = (dir / "datos.txt").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // Writes the bytes and sets the modification time to `mtime` seconds.
     void write(const std::string& content, std::time_t mtime = kTime) {
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out << content;
-        }
+        dir.write("datos.txt", content);
         setTime(mtime);
     }
     void setTime(std::time_t mtime) {
@@ -53,8 +42,8 @@ public:  // the change table's steps call the helpers
         return pos == std::string::npos ? line : line.substr(pos + 10);
     }
 
-    std::filesystem::path dir;
-    std::string file;
+    TempDir dir{"integrity"};
+    std::string file{dir.file("datos.txt")};
 };
 
 TEST_F(IntegrityCheckerTest, SnapshotLine) {

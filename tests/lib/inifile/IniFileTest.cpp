@@ -1,13 +1,13 @@
 #include "IniFile.h"
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -25,21 +25,11 @@ public:
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "inifile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        dir = pattern;
-        iniPath = (dir / "parametros.ini").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const std::string& content) { tmp.write("parametros.ini", content); }
 
-    void write(const std::string& content) {
-        std::ofstream out(iniPath, std::ios::binary | std::ios::trunc);
-        out << content;
-    }
-
-    std::filesystem::path dir;
-    std::string iniPath;
+    TempDir tmp{"inifile"};
+    std::filesystem::path dir{tmp.path()};
+    std::string iniPath{tmp.file("parametros.ini")};
 };
 
 struct LookupCase {

@@ -1,0 +1,35 @@
+// The signed report is the user's file: one nested far deeper than any
+// real report (TinyXML would exhaust the stack reading it) leaves the
+// verifier without a document, as a malformed file does.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DigitalSignatureContext.h"
+#include "TempDir.h"
+#include "XmlDigitalSignature.h"
+
+namespace {
+
+std::string reportNested(size_t levels) {
+    std::string xml = "<informe>";
+    for (size_t i = 0; i < levels; ++i) xml += "<a>";
+    for (size_t i = 0; i < levels; ++i) xml += "</a>";
+    return xml + "</informe>";
+}
+
+TEST(XmlDigitalSignatureTest, DeeplyNestedReportLeavesNoDocument) {
+    TempDir dir{"tarnel-signature"};
+    const XmlDigitalSignature readable(dir.write("normal.xml", reportNested(900)),
+                                       DigitalSignatureContext(), false);
+    EXPECT_NE(readable.getDocument().FirstChildElement("informe"), nullptr);
+
+    const XmlDigitalSignature deep(dir.write("deep.xml", reportNested(60000)),
+                                   DigitalSignatureContext(), false);
+    EXPECT_EQ(deep.getDocument().FirstChild(), nullptr);
+    XmlDigitalSignature copy(deep);  // copies (and frees) without recursing into depth
+    EXPECT_EQ(copy.getDocument().FirstChild(), nullptr);
+}
+
+}  // namespace
