@@ -15,6 +15,7 @@
 #include "FileIterator.h"
 #include "FieldInfoList.h"
 #include "PartialValidationOptions.h"
+#include "TagProcessor.h"
 #include "TempDir.h"
 #include "ValResultHandler.h"
 #include "ValResultList.h"
@@ -178,6 +179,23 @@ TEST_F(FileIteratorTest, ExceptionsFromTheCheckPassThrough) {
     EXPECT_THROW(it.iterate(write("1;a\n2;b\n3;c\n"), ";", false, true, fields, context, &it),
                  std::runtime_error);
     EXPECT_EQ((std::vector<Call>{{1, {"1", "a"}}}), it.calls);
+}
+
+// The pass lends its row to the handler; once the pass is over, however it
+// ended, the handler still holds the last row it was given.
+TEST_F(FileIteratorTest, TheLastRowOutlivesThePass) {
+    const TagProcessor& tags = *handler.getTagProcessor();
+    run("1;a\n02;b\n\n");
+    EXPECT_EQ((Values{"2", "b"}), tags.getRowValues());
+    run("");
+    run("campo1;campo2\n", true);
+    EXPECT_EQ((Values{"2", "b"}), tags.getRowValues());
+
+    RecordingIterator it;
+    it.throwAt = 2;
+    EXPECT_THROW(it.iterate(write("1;a\n3;c\n4;d\n"), ";", false, true, fields, context, &it),
+                 std::runtime_error);
+    EXPECT_EQ((Values{"3", "c"}), tags.getRowValues());
 }
 
 }  // namespace

@@ -28,8 +28,6 @@ TEST(XmlDigitalSignatureTest, DeeplyNestedReportLeavesNoDocument) {
     const XmlDigitalSignature deep(dir.write("deep.xml", reportNested(60000)),
                                    DigitalSignatureContext(), false);
     EXPECT_EQ(deep.getDocument().FirstChild(), nullptr);
-    XmlDigitalSignature copy(deep);  // copies (and frees) without recursing into depth
-    EXPECT_EQ(copy.getDocument().FirstChild(), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <vector>
 
-#include <boost/crc.hpp>
+#include <zlib.h>
+
+namespace {
+
+const size_t kReadBlock = size_t(1) << 20;
+
+}  // namespace
 
 IntegrityChecker::IntegrityChecker(const std::string& path)
     : path(path), snapshot(takeSnapshot(path)) {}
@@ -54,15 +63,36 @@ IntegrityChecker::Snapshot IntegrityChecker::takeSnapshot(const std::string& pat
 }
 
 std::uint32_t IntegrityChecker::checksumOf(const std::string& path) {
-    boost::crc_32_type crc;
-    std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        // Only a line ended by LF loses its CR, as a text-mode read would.
-        if (!in.eof() && !line.empty() && line[line.size() - 1] == '\r') {
-            line.erase(line.size() - 1);
+    // The CRC-32 of the text as read line by line: every LF, and a CR right
+    // before a LF, is left out. zlib's CRC-32 is the usual one (reflected,
+    // 0xEDB88320) and several times faster than a byte table on long files.
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) return static_cast<std::uint32_t>(crc);
+    std::vector<char> buffer(kReadBlock);
+    // A CR that ended the previous block: left out only when a LF follows.
+    bool pendingCr = false;
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        const char* p = buffer.data();
+        const char* const end = p + n;
+        if (pendingCr) {
+            pendingCr = false;
+            if (*p != '\n') crc = crc32_z(crc, reinterpret_cast<const Bytef*>("\r"), 1);
         }
-        crc.process_bytes(line.data(), line.size());
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+            const char* textEnd = lf != nullptr ? lf : end;
+            if (textEnd > p && textEnd[-1] == '\r') {
+                --textEnd;
+                if (lf == nullptr) pendingCr = true;
+            }
+            crc = crc32_z(crc, reinterpret_cast<const Bytef*>(p), textEnd - p);
+            p = lf != nullptr ? lf + 1 : end;
+        }
     }
-    return crc.checksum();
+    // The last line has no LF: its CR stays.
+    if (pendingCr) crc = crc32_z(crc, reinterpret_cast<const Bytef*>("\r"), 1);
+    return static_cast<std::uint32_t>(crc);
 }

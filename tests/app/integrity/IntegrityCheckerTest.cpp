@@ -82,6 +82,25 @@ TEST_F(IntegrityCheckerTest, ChecksumCoversLinesWithoutTheirEnds) {
     }
 }
 
+// Long files are read in blocks of 1 MiB: a CR LF, or a CR alone, can
+// fall on the edge of one. A leading LF moves the bytes one place without changing the
+// text, so both forms must give the same checksum.
+TEST_F(IntegrityCheckerTest, LineEndsAcrossReadBlocks) {
+    const size_t block = size_t(1) << 20;  // the reader's
+    for (size_t before : {block - 2, block - 1, block}) {
+        const std::string text(before, 'x');
+        SCOPED_TRACE(before);
+        const std::string joined = checksumOf(text + "y");
+        EXPECT_EQ(checksumOf(text + "\r\ny"), joined);
+        EXPECT_EQ(checksumOf("\n" + text + "\r\ny"), joined);
+        const std::string keptCr = checksumOf("\n" + text + "\ry");
+        EXPECT_NE(keptCr, joined);
+        EXPECT_EQ(checksumOf(text + "\ry"), keptCr);
+        EXPECT_EQ(checksumOf(text + "\r"), checksumOf("\n" + text + "\r"));
+        EXPECT_EQ(checksumOf(text + "\r\r\n"), checksumOf("\n" + text + "\r"));
+    }
+}
+
 TEST_F(IntegrityCheckerTest, CheckReportsHowTheFileChanged) {
     const struct {
         const char* name;
