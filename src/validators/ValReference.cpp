@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <new>
 #include <set>
 
 #include "FieldTuple.h"
@@ -35,9 +34,7 @@ std::string literal(ValResultHandler* handler, const std::string& text) {
 
 // The destination set holds each tuple in one string: every value's bytes,
 // a zero byte written as 0x00 0x01, then 0x00 0x00 to end the value. Keys
-// order exactly as the tuples do and are equal only when the tuples are,
-// and a short key lives inside its set node, so a lookup reads one node per
-// level of the tree.
+// order exactly as the tuples do and are equal only when the tuples are.
 void appendKeyValue(std::string& key, const std::string& value) {
     if (value.find('\0') == std::string::npos) {
         key += value;
@@ -51,58 +48,35 @@ void appendKeyValue(std::string& key, const std::string& value) {
     key += '\0';
 }
 
-// Storage for the nodes of one destination set, given back all at once
-// when the set is dropped. Nodes lie side by side in cache-line-aligned
-// blocks, with no allocator header between them, so a lookup that walks
-// the tree touches one cache line per node and few pages.
-class NodeArena {
+// The destination tuples as one ordered set: a sorted vector of keys
+// without repeats. Gathering appends; repeats are folded by sorting whenever
+// the vector has doubled since the last fold, so it never holds much more
+// than twice the distinct keys. Lookups binary-search contiguous memory,
+// where short keys live inside their strings: far kinder to the cache than
+// the scattered nodes of a tree.
+class TupleSet {
 public:
-    NodeArena() = default;
-    NodeArena(const NodeArena&) = delete;
-    NodeArena& operator=(const NodeArena&) = delete;
-    ~NodeArena() {
-        for (char* block : blocks) ::operator delete(block, std::align_val_t(kLine));
+    void insert(const std::string& key) {
+        keys.push_back(key);
+        if (keys.size() >= foldAt) fold();
     }
 
-    void* allocate(size_t bytes) {
-        // Whole lines: a node never shares a line with the next one.
-        bytes = (bytes + kLine - 1) / kLine * kLine;
-        if (bytes > left) {
-            const size_t size = std::max(kBlock, bytes);
-            blocks.push_back(static_cast<char*>(::operator new(size, std::align_val_t(kLine))));
-            next = blocks.back();
-            left = size;
-        }
-        void* out = next;
-        next += bytes;
-        left -= bytes;
-        return out;
+    // Sorts and folds repeats; call once after the last insert.
+    void fold() {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        foldAt = std::max(kFirstFold, 2 * keys.size());
+    }
+
+    bool contains(const std::string& key) const {
+        return std::binary_search(keys.begin(), keys.end(), key);
     }
 
 private:
-    static constexpr size_t kLine = 64;
-    static constexpr size_t kBlock = size_t(1) << 20;
-    std::vector<char*> blocks;
-    char* next = nullptr;
-    size_t left = 0;
+    static constexpr size_t kFirstFold = size_t(1) << 16;
+    std::vector<std::string> keys;
+    size_t foldAt = kFirstFold;
 };
-
-template <typename T>
-struct ArenaAllocator {
-    using value_type = T;
-    explicit ArenaAllocator(NodeArena& arena) : arena(&arena) {}
-    template <typename U>
-    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
-    T* allocate(size_t n) { return static_cast<T*>(arena->allocate(n * sizeof(T))); }
-    void deallocate(T*, size_t) {}
-    template <typename U>
-    bool operator==(const ArenaAllocator<U>& other) const { return arena == other.arena; }
-    template <typename U>
-    bool operator!=(const ArenaAllocator<U>& other) const { return arena != other.arena; }
-    NodeArena* arena;
-};
-
-using TupleSet = std::set<std::string, std::less<std::string>, ArenaAllocator<std::string>>;
 
 struct SelectionGuard {
     explicit SelectionGuard(ValidationContext& context) : context(context) {}
@@ -204,7 +178,7 @@ public:
         buildKey(values, context, [](uint32_t) {
             return std::string("No se encuentra campo destino en referencia");
         });
-        tuples.insert(key);  // copies only a tuple not yet held
+        tuples.insert(key);
     }
 
 private:
@@ -240,7 +214,7 @@ public:
         if (kind == kOtherKind) return;
         const bool equality = kind == kEquality;
         ++selectedRows;
-        const bool found = tuples.find(key) != tuples.end();
+        const bool found = tuples.contains(key);
         if (found == equality) {
             ++correctRows;
             return;
@@ -325,8 +299,7 @@ bool ValReference::validate(ValidationContext& context) {
     ValResultHandler* handler = context.getResultHandler();
 
     // The union of the alternatives; it lives for this call only.
-    NodeArena arena;
-    TupleSet tuples{std::less<std::string>(), ArenaAllocator<std::string>(arena)};
+    TupleSet tuples;
     std::set<uint32_t> destinationColumns;
     for (const ReferenceFileInfo& destination : destinations) {
         destinationColumns.insert(destination.getPositions().begin(),
@@ -356,6 +329,7 @@ bool ValReference::validate(ValidationContext& context) {
         reportMissingFile(path, context);
         return false;
     }
+    tuples.fold();
     OrigFileDataVerifier verifier(*this, tuples);
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);
