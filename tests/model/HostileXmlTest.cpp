@@ -9,6 +9,7 @@
 
 #include "IniFile.h"
 #include "StoredReply.h"
+#include "NestedXml.h"
 #include "TempDir.h"
 #include "Validator.h"
 #include "ValidatorParser.h"
@@ -16,10 +17,7 @@
 namespace {
 
 std::string rulesNested(size_t levels) {
-    std::string xml = "<validaciones a=\"1\">";
-    for (size_t i = 0; i < levels; ++i) xml += "<a>";
-    for (size_t i = 0; i < levels; ++i) xml += "</a>";
-    return xml + "</validaciones>";
+    return nestedXml("<validaciones a=\"1\">", "validaciones", levels);
 }
 
 TEST(HostileXmlTest, DeeplyNestedReplyIsRefusedAsUnreadable) {

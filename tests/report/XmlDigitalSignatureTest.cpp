@@ -7,17 +7,13 @@
 #include <string>
 
 #include "DigitalSignatureContext.h"
+#include "NestedXml.h"
 #include "TempDir.h"
 #include "XmlDigitalSignature.h"
 
 namespace {
 
-std::string reportNested(size_t levels) {
-    std::string xml = "<informe>";
-    for (size_t i = 0; i < levels; ++i) xml += "<a>";
-    for (size_t i = 0; i < levels; ++i) xml += "</a>";
-    return xml + "</informe>";
-}
+std::string reportNested(size_t levels) { return nestedXml("<informe>", "informe", levels); }
 
 TEST(XmlDigitalSignatureTest, DeeplyNestedReportLeavesNoDocument) {
     TempDir dir{"tarnel-signature"};
