@@ -1,12 +1,8 @@
 #include "Util.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,54 +11,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include "TempDir.h"
-
-extern char** environ;
+#include "TestServer.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
-
-// The Python test server of tests/support, started for one fixture.
-class TestServer {
-public:
-    explicit TestServer(const std::vector<std::string>& extraArgs = {}) {
-        std::vector<std::string> args = {
-            "python3", std::string(TARNEL_SOURCE_DIR) + "/tests/support/http_test_server.py"};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string line;
-        char c;
-        while (pid_ > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(fds[0]);
-        port_ = std::atoi(line.c_str());
-    }
-    ~TestServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    int port() const { return port_; }
-    std::string url(const std::string& scheme, const std::string& path) const {
-        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 class UtilHttpTest : public ::testing::Test {
 protected:
@@ -72,7 +25,7 @@ protected:
         server_ = nullptr;
     }
     void SetUp() override { ASSERT_GT(server_->port(), 0) << "the test server did not start"; }
-    static std::string url(const std::string& path) { return server_->url("http", path); }
+    static std::string url(const std::string& path) { return server_->url(path); }
 
     static TestServer* server_;
 };
@@ -146,7 +99,7 @@ TEST(UtilHttp, UntrustedCertificateIsRefused) {
         std::string body;
         CURL* curl = curl_easy_init();
         ASSERT_NE(nullptr, curl);
-        const std::string address = server.url("https", "/hello");
+        const std::string address = server.url("/hello", "https");
         curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Util::curlWriteCallback);
