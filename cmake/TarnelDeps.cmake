@@ -15,3 +15,21 @@ find_library(GMPXX_LIBRARY gmpxx REQUIRED)
 add_library(tarnel_gmp INTERFACE)
 target_include_directories(tarnel_gmp SYSTEM INTERFACE ${GMP_INCLUDE_DIR})
 target_link_libraries(tarnel_gmp INTERFACE ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+
+# Schema validation of the financial report and statistical tables.
+pkg_check_modules(XERCES REQUIRED IMPORTED_TARGET xerces-c)
+# Certificates of the signature check.
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+# Workbooks (.xlsx files are zip archives).
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+# SHA-1 of the upload queue and of downloaded updates (mbed TLS 2.28 has no
+# pkg-config file).
+find_path(MBEDTLS_INCLUDE_DIR mbedtls/sha1.h REQUIRED)
+find_library(MBEDCRYPTO_LIBRARY mbedcrypto REQUIRED)
+add_library(tarnel_mbedcrypto INTERFACE)
+target_include_directories(tarnel_mbedcrypto SYSTEM INTERFACE ${MBEDTLS_INCLUDE_DIR})
+target_link_libraries(tarnel_mbedcrypto INTERFACE ${MBEDCRYPTO_LIBRARY})
+
+# The window program only.
+pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-2.4 libglademm-2.4)
