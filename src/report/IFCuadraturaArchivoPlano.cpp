@@ -1,5 +1,8 @@
 #include "IFCuadraturaArchivoPlano.h"
 
+#include <iostream>
+
+#include "ValInformeFinanciero.h"
 #include "ValResultHandler.h"
 #include "ValidationContext.h"
 
@@ -21,17 +24,26 @@ IFCuadraturaArchivoPlano::IFCuadraturaArchivoPlano(
       reportPath(reportPath),
       informeValue(0),
       fileValue(0),
-      owner(nullptr) {
+      owner(nullptr),
+      informe(reportPath) {
     fieldInfoList = fields;
 }
 
-bool IFCuadraturaArchivoPlano::validate(const std::string& /*filePath*/,
-                                        const std::string& /*separator*/,
-                                        ValidationContext& /*context*/) {
-    // The reconciliation itself (reading the report element, running the
-    // aggregate, comparing) is not built yet; nothing is recorded and
-    // nothing failed.
-    return true;
+bool IFCuadraturaArchivoPlano::validate(const std::string& filePath, const std::string& separator,
+                                        ValidationContext& context) {
+    std::cout << "Cuadratura " << filePath << "\n";
+    executed = true;
+    informe.getInteger(InformeFinanciero::zoneElementPath(zoneId, operation.getId()),
+                       informeValue);
+    ValResultList* target = owner != nullptr ? static_cast<ValResultList*>(owner) : this;
+    // Integer columns in canonical form, as the other whole-file checks
+    // read them; the sum is the same.
+    operation.iterate(filePath, separator, headerLine, true, fieldInfoList, context, target);
+    fileValue = operation.getTotal();
+    if (informeValue == fileValue) return true;
+    context.getResultHandler()->addResult(this, ERROR, ARCHIVO, RESUMEN_XML,
+                                          InformeFinanciero::kMismatchMessage);
+    return false;
 }
 
 void IFCuadraturaArchivoPlano::skipValidation(int32_t /*reason*/, ValidationContext& context) {

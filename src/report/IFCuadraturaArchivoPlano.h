@@ -16,6 +16,7 @@
 
 #include "CrossRowValidator.h"
 #include "FieldInfoList.h"
+#include "InformeFinanciero.h"
 #include "OpArchivoPlano.h"
 
 class ValInformeFinanciero;
@@ -28,6 +29,7 @@ public:
     // `idArchivo`, `fields`, `fileName` and `separator` describe the flat
     // file inside `dataFolder`; `condicion`, `operacion`, `descripcion` and
     // `operandos` make its aggregate, evaluated with `year` and `month`.
+    // The report at `reportPath` is read now.
     IFCuadraturaArchivoPlano(const std::string& zoneId, const std::string& elementId,
                              const std::string& idArchivo, const std::string& dataFolder,
                              const FieldInfoList& fields, const std::string& condicion,
@@ -45,8 +47,12 @@ public:
     void setInformeFinanciero(ValInformeFinanciero* report) { owner = report; }
     ValInformeFinanciero* getInformeFinanciero() const { return owner; }
 
-    // The comparison with the report is not built yet: this records nothing,
-    // computes nothing and leaves the check not executed.
+    // Reads the report element (left as it was when missing), sums the
+    // flat file at `filePath` and records "No coinciden valores de
+    // cuadratura del informe financiero" on this check when the two
+    // differ. Formula findings of the lines go to the report validator
+    // when linked. Throws std::invalid_argument when the report element
+    // holds no integer.
     bool validate(const std::string& filePath, const std::string& separator,
                   ValidationContext& context) override;
     // The flat file did not pass its own validation, so the total is not
@@ -81,6 +87,8 @@ private:
     mpz_class fileValue;
 
     ValInformeFinanciero* owner;
+    // Read when built, never stored.
+    InformeFinanciero informe;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

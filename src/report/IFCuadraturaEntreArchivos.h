@@ -31,8 +31,12 @@ public:
     IFCuadraturaEntreArchivos(const IFCuadraturaEntreArchivos&) = delete;
     IFCuadraturaEntreArchivos& operator=(const IFCuadraturaEntreArchivos&) = delete;
 
-    // The rule itself is not built yet: this records nothing, computes
-    // nothing and leaves the check not executed.
+    // Sums every operation over its file, binds each total as an integer
+    // variable named by its id (a later id replaces an earlier one) and
+    // evaluates the rule on them; records "No se pudo parsear regla", "No
+    // se pudo interpretar regla" or "No se cumple regla " + rule + "\n" on
+    // this check. When the user left the report out it only notes that,
+    // once however often it is called, and passes.
     bool validate(ValidationContext& context) override;
     // True when the file of every operation is valid. A file code missing
     // from the map counts as not valid.

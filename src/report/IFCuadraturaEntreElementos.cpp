@@ -1,5 +1,8 @@
 #include "IFCuadraturaEntreElementos.h"
 
+#include "ValResultHandler.h"
+#include "ValidationContext.h"
+
 IFCuadraturaEntreElementos::IFCuadraturaEntreElementos()
     : totalValue(0), operandSum(0), owner(nullptr) {}
 
@@ -16,7 +19,25 @@ IFCuadraturaEntreElementos::IFCuadraturaEntreElementos(const std::string& zoneId
       reportPath(reportPath),
       totalValue(0),
       operandSum(0),
-      owner(nullptr) {}
+      owner(nullptr),
+      informe(reportPath) {}
+
+bool IFCuadraturaEntreElementos::validate(const std::string& /*path*/,
+                                          ValidationContext& context) {
+    informe.getInteger(InformeFinanciero::elementPath(zoneId, totalElementId), totalValue);
+    mpz_class sum = 0;
+    for (const Operando& operand : operandos) {
+        mpz_class value;
+        if (informe.getInteger(InformeFinanciero::elementPath(zoneId, operand.getElementId()),
+                               value))
+            sum += operand.getSign() * value;
+    }
+    operandSum = sum;
+    if (totalValue == operandSum) return true;
+    context.getResultHandler()->addResult(this, ERROR, ARCHIVO, RESUMEN_XML,
+                                          InformeFinanciero::kMismatchMessage);
+    return false;
+}
 
 std::string IFCuadraturaEntreElementos::getOperandsText() const {
     std::string text;

@@ -14,9 +14,11 @@
 #include <boost/serialization/access.hpp>
 #include <gmpxx.h>
 
+#include "InformeFinanciero.h"
 #include "ValResultList.h"
 
 class ValInformeFinanciero;
+class ValidationContext;
 
 // A report element id and the sign it enters the sum with.
 class Operando {
@@ -48,6 +50,7 @@ public:
     // The archive reader's form.
     IFCuadraturaEntreElementos();
     // `operador` is kept as the rules give it; it takes no part in the sum.
+    // The report at `reportPath` is read now.
     IFCuadraturaEntreElementos(const std::string& zoneId, const std::string& totalElementId,
                                const std::string& operador, const std::vector<Operando>& operandos,
                                const std::string& reportPath);
@@ -59,6 +62,14 @@ public:
     // Linked by the report validator before each run; not owned, not stored.
     void setInformeFinanciero(ValInformeFinanciero* report) { owner = report; }
     ValInformeFinanciero* getInformeFinanciero() const { return owner; }
+
+    // Reads the total element (left as it was when missing) and sums the
+    // operands with their signs (a missing one adds nothing); records "No
+    // coinciden valores de cuadratura del informe financiero" on this check
+    // when the two differ. `path` is not used: the check reads the report
+    // it was built on. Throws std::invalid_argument when an element read
+    // holds no integer.
+    bool validate(const std::string& path, ValidationContext& context);
 
     std::string getZoneId() const { return zoneId; }
     std::string getTotalElementId() const { return totalElementId; }
@@ -82,6 +93,8 @@ private:
     mpz_class operandSum;
 
     ValInformeFinanciero* owner;
+    // Read when built, never stored.
+    InformeFinanciero informe;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

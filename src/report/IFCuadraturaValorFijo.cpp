@@ -1,5 +1,8 @@
 #include "IFCuadraturaValorFijo.h"
 
+#include "ValResultHandler.h"
+#include "ValidationContext.h"
+
 IFCuadraturaValorFijo::IFCuadraturaValorFijo() : elementValue(0), fixedValue(0) {}
 
 IFCuadraturaValorFijo::IFCuadraturaValorFijo(const std::string& zoneId,
@@ -12,4 +15,14 @@ IFCuadraturaValorFijo::IFCuadraturaValorFijo(const std::string& zoneId,
       zoneId(zoneId),
       elementId(elementId),
       valor(valor),
-      reportPath(reportPath) {}
+      reportPath(reportPath),
+      informe(reportPath) {}
+
+bool IFCuadraturaValorFijo::validate(ValidationContext& context) {
+    informe.getInteger(InformeFinanciero::elementPath(zoneId, elementId), elementValue);
+    fixedValue = mpz_class(valor, 0);
+    if (elementValue == fixedValue) return true;
+    context.getResultHandler()->addResult(this, ERROR, ARCHIVO, RESUMEN_XML,
+                                          InformeFinanciero::kMismatchMessage);
+    return false;
+}

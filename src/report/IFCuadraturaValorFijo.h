@@ -11,19 +11,31 @@
 #include <boost/serialization/access.hpp>
 #include <gmpxx.h>
 
+#include "InformeFinanciero.h"
 #include "ValResultList.h"
+
+class ValidationContext;
 
 class IFCuadraturaValorFijo : public ValResultList {
 public:
     // The archive reader's form.
     IFCuadraturaValorFijo();
-    // `valor` is kept as written; it is converted when the check runs.
+    // `valor` is kept as written; it is converted when the check runs. The
+    // report at `reportPath` is read now.
     IFCuadraturaValorFijo(const std::string& zoneId, const std::string& elementId,
                           const std::string& valor, const std::string& reportPath);
     ~IFCuadraturaValorFijo() override = default;
 
     IFCuadraturaValorFijo(const IFCuadraturaValorFijo&) = delete;
     IFCuadraturaValorFijo& operator=(const IFCuadraturaValorFijo&) = delete;
+
+    // Reads the element (left as it was when missing) and compares it with
+    // `valor`, read with base detection as the rules reader checks it
+    // ("0x10" is 16, "010" is 8); records "No coinciden valores de
+    // cuadratura del informe financiero" on this check when they differ.
+    // Throws std::invalid_argument "mpz_set_str" when the element or
+    // `valor` holds no integer.
+    bool validate(ValidationContext& context);
 
     std::string getZoneId() const { return zoneId; }
     std::string getElementId() const { return elementId; }
@@ -40,6 +52,9 @@ private:
     std::string elementId;
     std::string valor;
     boost::filesystem::path reportPath;
+
+    // Read when built, never stored.
+    InformeFinanciero informe;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;
