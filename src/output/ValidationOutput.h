@@ -50,13 +50,12 @@ public:
     static const char* const kSummaryFileName;  // "validation_out.xml"
     static const char* const kInfoFileName;     // "info"
 
-    // Write the summary XML, and the info file, into `folder` (both in
-    // UTF-8 with CR LF line ends; numbers in the C locale). `path` is set
-    // to the file's path before anything is opened: `folder` and the name
-    // joined with "/" (none after a folder ending in "/", "\" or ":"),
-    // every "\" turned into "/". 0 when written; 1 when the file cannot be
-    // created, written or closed.
-    // Only data files that were found take part in the summary XML.
+    // The summary XML and the info file, written into `folder` with CR LF
+    // line ends and numbers in the C locale. `path` is set before anything
+    // is opened: `folder` and the name joined with "/" (none after a folder
+    // ending in "/", "\" or ":"), every "\" turned into "/". 0 when
+    // written; 1 when the file cannot be created, written or closed.
+    // The summary lists only the data files that were found.
     int writeValidationOutXml(const Validator& validator, const std::string& folder,
                               std::string& path);
     // Prints "fecha es " and the time stamp it writes.

@@ -26,15 +26,15 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
-// A drive folder such as "C:" takes the name directly, as the Windows
-// original wrote it; otherwise the engine's usual join.
+// A drive folder such as "C:" takes the name with no "/" between; any
+// other folder joins as the engine's paths do.
 std::string outputPath(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == ':') return joinPath("", folder + name);
     return joinPath(folder, name);
 }
 
-// The whole text, or 1: a file that cannot be created, written or closed
-// (a full disk shows only when the buffer is flushed) is no output.
+// 0, or 1 when the file cannot be created, written or closed (a full disk
+// shows only when the buffer is flushed at the close).
 int writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) return 1;
