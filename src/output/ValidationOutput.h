@@ -1,13 +1,19 @@
-// Turns a finished validation into files. For now it keeps the last
-// validated tree, results included, in the saved-validation file so that the
-// history window can show it again without validating. Callers construct
-// one on the stack for a call or two; it holds no state.
+// Turns a finished validation (the Validator tree after a run) into files:
+// the summary XML and the info file that travel inside a submission, and the
+// saved validation that the history window shows again without validating.
+// Stateless: callers construct one on the stack for a call or two; the tree,
+// paths and user-name source are only borrowed for the call.
 
 #ifndef TARNEL_OUTPUT_VALIDATIONOUTPUT_H
 #define TARNEL_OUTPUT_VALIDATIONOUTPUT_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+class UserNameSource;
+class ValReference;
+class ValRequiredPercentage;
 class Validator;
 
 class ValidationOutput {
@@ -39,6 +45,40 @@ public:
 
     // The saved-validation file under the start directory.
     static std::string savedValidatorPath();
+
+    // ---- Summaries of a submission ---------------------------------------
+    static const char* const kSummaryFileName;  // "validation_out.xml"
+    static const char* const kInfoFileName;     // "info"
+
+    // The summary XML and the info file, written into `folder` with CR LF
+    // line ends and numbers in the C locale. `path` is set before anything
+    // is opened: `folder` and the name joined with "/" (none after a folder
+    // ending in "/", "\" or ":"), every "\" turned into "/". 0 when
+    // written; 1 when the file cannot be created, written or closed.
+    // The summary lists only the data files that were found.
+    int writeValidationOutXml(const Validator& validator, const std::string& folder,
+                              std::string& path);
+    // Prints "fecha es " and the time stamp it writes.
+    int writeInfoFile(const std::string& folder, const UserNameSource& user,
+                      const Validator& validator, std::string& path);
+
+    // The figures of the two files. An average over no checks, and a
+    // global percentage over no counted line, is 0.
+    // Mean of the whole-number required percentages.
+    double averageRequiredPercentage(const std::vector<ValRequiredPercentage*>& checks) const;
+    // Mean of the found percentages.
+    double averageFoundPercentage(const std::vector<ValRequiredPercentage*>& checks) const;
+    // Rows checked minus rows that passed, summed.
+    uint64_t countReferenceErrors(const std::vector<ValReference*>& references) const;
+    // 100 x present lines / counted lines over every required-percentage
+    // check of every found file: weighted by lines.
+    double computeGlobalRequiredPercentage(const Validator& validator) const;
+    // The mean found percentage over the same checks: unweighted.
+    double computeAverageFoundPercentage(const Validator& validator) const;
+    // Rows that passed and rows checked over every reference check of the
+    // file set, found origin or not; both start at 0.
+    void countReferenceRows(const Validator& validator, uint64_t& correctRows,
+                            uint64_t& totalRows) const;
 };
 
 #endif
