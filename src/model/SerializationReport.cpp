@@ -44,13 +44,16 @@ void AttachmentsValidator::serialize(Archive& ar, const unsigned int version) {
     ar & validated;
 }
 
-// The attachment's results and its expected header texts are not stored.
+// The expected header texts are not stored. Version 0 had no results: a
+// table read from it shows none.
 template <class Archive>
 void Attachment::serialize(Archive& ar, const unsigned int version) {
-    tarnel::requireKnownVersion(version);
+    tarnel::requireKnownVersion(version, 1);
     ar & nombre;
     ar & schemaName;
     ar & present;
+    if (version >= 1)
+        ar & base_object<ValResultList>(*this);
 }
 
 template <class Archive>

@@ -15,6 +15,7 @@
 #include <boost/serialization/split_free.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/throw_exception.hpp>
+#include <boost/serialization/version.hpp>
 #include <gmpxx.h>
 
 // A big integer is one text, base 10 with a leading "-" when negative. A
@@ -70,11 +71,12 @@ void serializeAs(Archive& archive, Held& value) {
         value = static_cast<Held>(stored);
 }
 
-// Every class is at version 0. The library no longer refuses a newer
-// version by itself, and reading a layout it does not know would fill the
-// tree with garbage; so each routine refuses it.
-inline void requireKnownVersion(const unsigned int version) {
-    if (version > 0)
+// Every class is at version 0 unless it says otherwise below. The library
+// no longer refuses a newer version by itself, and reading a layout it does
+// not know would fill the tree with garbage; so each routine refuses a
+// version above its `newest`.
+inline void requireKnownVersion(const unsigned int version, const unsigned int newest = 0) {
+    if (version > newest)
         boost::serialization::throw_exception(boost::archive::archive_exception(
             boost::archive::archive_exception::unsupported_class_version));
 }
@@ -124,6 +126,10 @@ BOOST_CLASS_EXPORT_KEY(IFCuadraturaEntreElementos)
 BOOST_CLASS_EXPORT_KEY(IFCuadraturaValorFijo)
 BOOST_CLASS_EXPORT_KEY(IFCuadraturaEntreArchivos)
 BOOST_CLASS_EXPORT_KEY(Operando)
+
+// Version 1 added the attachment's results.
+class Attachment;
+BOOST_CLASS_VERSION(Attachment, 1)
 
 // Each archiving source defines the routines of its classes for the two
 // archives the program uses.

@@ -27,8 +27,7 @@ enum ValResultLevel : int32_t {
     CAMPO = 3
 };
 
-// Value 10 has no name: the content checks of the statistical-table
-// attachments use it as static_cast<ValResultType>(10).
+// Value 10 has no name.
 enum ValResultType : int32_t {
     ARCHIVO_NO_EXISTE = 0,
     NUMERO_DE_CAMPOS = 1,

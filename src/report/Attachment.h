@@ -12,6 +12,7 @@
 
 #include "ValResultList.h"
 
+class TiXmlDocument;
 class ValidationContext;
 
 class Attachment : public ValResultList {
@@ -29,9 +30,18 @@ public:
     Attachment(const Attachment&) = default;
     Attachment& operator=(const Attachment&) = default;
 
-    // The checks of the table are not built yet: this records nothing and
-    // leaves `present` as it was.
+    // Checks the table `nombre` in `folder`: it must exist, conform to its
+    // schema "cuadros_estadisticos/<schemaName>" under the start directory
+    // and, when both hold, carry the expected entity and period in its
+    // header (all four texts are checked). Findings go to this list with
+    // the table's own name as the handler's current file. Throws
+    // TooManyErrorsException when they reach that file's error limit.
     bool validate(const std::string& folder, ValidationContext& context);
+    // The same with `startFolder` in place of the start directory (schemas
+    // and the schema check's temporary copy), for runs that must not share
+    // the program's folder.
+    bool validate(const std::string& folder, ValidationContext& context,
+                  const std::string& startFolder);
 
     std::string getName() const { return nombre; }
     std::string getSchemaName() const { return schemaName; }
@@ -43,8 +53,15 @@ public:
     bool isPresent() const { return present; }
 
 private:
+    // One header check: the one element that `path` selects in `document`
+    // carries `attribute` equal to `expected`, as text or as integers.
+    bool validateContent(TiXmlDocument& document, ValidationContext& context,
+                         const std::string& path, const std::string& attribute,
+                         const std::string& expected, bool numeric);
+
     // Stored state keeps `nombre`, `schemaName` and `present`, in that
-    // order; neither the results nor the four expected texts.
+    // order, then (from class version 1) the results; not the four
+    // expected texts.
     std::string nombre;
     std::string schemaName;
     std::string expectedEntityCode;

@@ -26,8 +26,13 @@ public:
     AttachmentsValidator& operator=(const AttachmentsValidator&) = default;
 
     // Marks the check as run and validates every attachment in order, all
-    // of them even after a failure; false when any failed.
+    // of them even after a failure (one that reaches its file's error limit
+    // included); false when any failed.
     bool validate(const std::string& folder, ValidationContext& context);
+    // The same with `startFolder` in place of the start directory (see
+    // Attachment::validate).
+    bool validate(const std::string& folder, ValidationContext& context,
+                  const std::string& startFolder);
 
     // Any attachment holds a result of that severity.
     bool hasResults(ValResultSeverity severity) const;

@@ -11,10 +11,14 @@
 
 #include <boost/filesystem.hpp>
 
+#include "AttachmentsValidator.h"
+#include "FileSetValidator.h"
 #include "ProgramRun.h"
 #include "StoredReply.h"
 #include "TempDir.h"
 #include "Util.h"
+#include "ValidationOutput.h"
+#include "Validator.h"
 
 namespace fs = boost::filesystem;
 
@@ -266,6 +270,73 @@ TEST_F(RunValidationTest, RunsThatCannotStartFailWithAMessage) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
+}
+
+// Three statistical tables against the sample schema: one missing, one the
+// schema refuses, one in order. Their findings end the errors CSV, each
+// naming its own table, and the saved tree still shows which failed.
+TEST_F(RunValidationTest, StatisticalTablesNameTheirOwnFiles) {
+    writeData(kReferenceAfiliados, kReferenceSucursales);
+    fs::create_directories(workDir / "cuadros_estadisticos");
+    fs::copy_file(fs::path(TARNEL_SOURCE_DIR) / "cuadros_estadisticos" / "ce01.xsd",
+                  workDir / "cuadros_estadisticos" / "ce01.xsd");
+    std::string xml;
+    ASSERT_TRUE(Util::readFile(kRules, xml));
+    Util::replaceAll(xml, "<cuadro_estadistico nombre=\"ce01.xml\" validacion_xsd=\"ce01.xsd\"/>",
+                     "<cuadro_estadistico nombre=\"ce01.xml\" validacion_xsd=\"ce01.xsd\"/>"
+                     "<cuadro_estadistico nombre=\"ce02.xml\" validacion_xsd=\"ce01.xsd\"/>"
+                     "<cuadro_estadistico nombre=\"ce03.xml\" validacion_xsd=\"ce01.xsd\"/>");
+    const fs::path rules = root / "cuadros.xml";
+    ASSERT_TRUE(Util::writeFile(rules.string(), xml));
+    const std::string table =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<INFORMACION_ESTADISTICA>\n"
+        "  <ZONA_0>\n"
+        "    <ENTIDAD COD_ENTIDAD=\"10\" NOMBRE_ENTIDAD=\"Caja Norte\"/>\n"
+        "    <PERIODO ANNO=\"2024\" MES=\"7\"/>\n"
+        "  </ZONA_0>\n"
+        "  <ZONA_1><FILA CONCEPTO=\"Afiliados\" CANTIDAD=\"120\"/></ZONA_1>\n"
+        "</INFORMACION_ESTADISTICA>\n";
+    ASSERT_TRUE(Util::writeFile((dataDir / "ce02.xml").string(),
+                                Util::replaceAllCopy(table, "MES=\"7\"", "MES=\"13\"")));
+    ASSERT_TRUE(Util::writeFile((dataDir / "ce03.xml").string(), table));
+
+    const fs::path saved = root / "ser_valid";
+    const DriverRun run =
+        runDriver(workDir, {"--save", saved.string(), rules.string(), dataDir.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const std::string expected =
+        "\"ERROR\",\"ARCHIVO\",\"ARCHIVO_NO_EXISTE\",\"ce01.xml\",\"\",\"\",\"\",\"\","
+        "\"No se encontró el archivo requerido ce01.xml\"\r\n"
+        "\"ERROR\",\"ARCHIVO\",\"RESUMEN_XML\",\"ce01.xml\",\"\",\"\",\"\",\"\","
+        "\"No se encontró el archivo: " + (dataDir / "ce01.xml").string() + "\"\r\n"
+        "\"ERROR\",\"ARCHIVO\",\"RESUMEN_XML\",\"ce02.xml\",\"\",\"\",\"\",\"\","
+        "\"Ha ocurrido un error en la validación contra el esquema XML. Cerciórese que el archivo "
+        "se presenta según la estructura definida.\n\nError durante el análisis del cuadro "
+        "estadístico ce02.xml, línea 5, columna 36: [error en inglés] value '13' must be less "
+        "than or equal to maxInclusive facet value '12'\"\r\n";
+    std::string csv;
+    ASSERT_TRUE(Util::readFile((workDir / "data" / "errores.csv").string(), csv));
+    ASSERT_GE(csv.size(), expected.size()) << csv;
+    EXPECT_EQ(csv.substr(csv.size() - expected.size()), expected) << csv;
+    EXPECT_FALSE(fs::exists(workDir / "data" / "xml_summary.xml"));
+
+    Validator loaded;
+    ASSERT_TRUE(ValidationOutput().loadValidatorFrom(saved.string(), loaded));
+    ASSERT_NE(loaded.getFileSetValidator(), nullptr);
+    const AttachmentsValidator& tables = loaded.getFileSetValidator()->getAttachmentsValidator();
+    ASSERT_EQ(tables.size(), 3u);
+    EXPECT_TRUE(tables.wasValidated());
+    EXPECT_TRUE(tables.hasErrors());
+    EXPECT_TRUE(loaded.hasErrors());
+    EXPECT_FALSE(tables[0].isPresent());
+    EXPECT_EQ(tables[0].countResults(ERROR), 2u);
+    EXPECT_TRUE(tables[1].isPresent());
+    ASSERT_EQ(tables[1].getResults().size(), 1u);
+    EXPECT_NE(tables[1].getResults()[0].getMessage().find("value '13'"), std::string::npos);
+    EXPECT_TRUE(tables[2].isPresent());
+    EXPECT_FALSE(tables[2].hasErrors());
 }
 
 }  // namespace

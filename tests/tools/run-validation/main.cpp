@@ -1,14 +1,16 @@
 // run-validation: test tooling that runs one whole validation without the
 // GUI, for the end-to-end tests and the benchmark kit.
 //
-//   run-validation [--max-errors N] [--partial KINDS] RULES DATA_DIR
+//   run-validation [--max-errors N] [--partial KINDS] [--save FILE] RULES DATA_DIR
 //
 // RULES is a plain "validaciones.xml" (first byte "<", a blank or a UTF-8
-// byte-order mark) or a stored rules reply. Like the program, it stores the
-// reply as data/vinfo under the working directory, reads it with the rules
-// reader, runs the tree on the validation worker's body and leaves
-// data/errores.csv and the console output behind. KINDS is a comma list of
-// format, rules, percentages, references and summary. Exits 0 when the run
+// byte-order mark) or a stored rules reply. Like the program, it starts the
+// XML parser library, stores the reply as data/vinfo under the working
+// directory, reads it with the rules reader, runs the tree on the
+// validation worker's body and leaves data/errores.csv and the console
+// output behind; with --save it then saves the validated tree to FILE as
+// the program saves its last validation. KINDS is a comma list of format,
+// rules, percentages, references and summary. Exits 0 when the run
 // completed, whatever it found; 2 for a bad command line, 1 when it could
 // not run.
 
@@ -21,12 +23,15 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
 
 #include "Base64.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
 #include "Util.h"
 #include "ValResultHandler.h"
+#include "ValidationOutput.h"
 #include "ValidationThread.h"
 #include "Validator.h"
 #include "ValidatorParser.h"
@@ -34,7 +39,8 @@
 namespace {
 
 const char* const kUsage =
-    "Uso: run-validation [--max-errors N] [--partial TIPOS] REGLAS CARPETA_DATOS\n"
+    "Uso: run-validation [--max-errors N] [--partial TIPOS] [--save ARCHIVO] REGLAS "
+    "CARPETA_DATOS\n"
     "  TIPOS: lista separada por comas de format,rules,percentages,references,summary\n";
 
 int usage(const std::string& problem) {
@@ -68,16 +74,26 @@ bool parsePartial(const std::string& kinds, PartialValidationOptions& options,
     return true;
 }
 
+// The XML parser library, from before the rules are read until after the
+// tree is gone.
+struct XercesSession {
+    XercesSession() { xercesc::XMLPlatformUtils::Initialize(); }
+    ~XercesSession() { xercesc::XMLPlatformUtils::Terminate(); }
+    XercesSession(const XercesSession&) = delete;
+    XercesSession& operator=(const XercesSession&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The program's own settings: 50 errors per file unless told otherwise.
     int32_t maxErrors = 50;
     PartialValidationOptions options;
+    std::string savePath;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--max-errors" || arg == "--partial") {
+        if (arg == "--max-errors" || arg == "--partial" || arg == "--save") {
             if (i + 1 >= argc) return usage("falta el valor de " + arg);
             const std::string value = argv[++i];
             if (arg == "--max-errors") {
@@ -87,6 +103,8 @@ int main(int argc, char** argv) {
                     return usage("--max-errors debe ser un número entero no negativo: " + value);
                 }
                 maxErrors = std::atoi(value.c_str());
+            } else if (arg == "--save") {
+                savePath = value;
             } else {
                 std::string unknown;
                 if (!parsePartial(value, options, unknown)) {
@@ -103,6 +121,12 @@ int main(int argc, char** argv) {
     const std::string rulesPath = positional[0];
     const std::string dataDir = positional[1];
 
+    std::unique_ptr<XercesSession> xerces;
+    try {
+        xerces.reset(new XercesSession());
+    } catch (const xercesc::XMLException&) {
+        return failure("No fue posible inicializar XercesXml");
+    }
     try {
         std::string rules;
         if (!Util::readFile(rulesPath, rules)) {
@@ -147,6 +171,9 @@ int main(int argc, char** argv) {
         ValidationThread worker;
         worker.init(ValidationThread::CompletionSlot(), validator.get(), nullptr);
         worker.run();
+        if (!savePath.empty() && !ValidationOutput().saveValidatorTo(savePath, *validator)) {
+            return failure("No fue posible guardar la validación en " + savePath);
+        }
     } catch (const std::exception& problem) {
         return failure(std::string("La validación no pudo completarse: ") + problem.what());
     }
