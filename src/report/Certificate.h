@@ -28,9 +28,16 @@ public:
 
     // The downloaded file. Fetches the address first while nothing has been
     // downloaded; a failed fetch is silent and returns the path as it was
-    // (empty the first time), and the next call tries again. The file name
-    // is the address with every character outside a-z, A-Z, 0-9, "-" and
-    // "_" turned into "_"; an existing file of that name is replaced.
+    // (empty the first time), and the next call tries again. Only http and
+    // https addresses are fetched, and an HTTP status of 400 or more is a
+    // failed fetch: the address comes from the rules document, and must
+    // not read local files or store an error page as a certificate.
+    // The file goes into the folder (created when missing) under the
+    // address with every character outside a-z, A-Z, 0-9, "-" and "_"
+    // turned into "_", cut to 100 characters, then "_", the MD5 of the
+    // address and ".pem": addresses that differ only in such characters
+    // get files of their own. It is written whole to a temporary file that
+    // then replaces it, so a reader never sees half a certificate.
     std::string getLocalPath();
 
     // Certificates are the same when their addresses are.

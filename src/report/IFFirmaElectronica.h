@@ -15,6 +15,8 @@
 #include "ValResultList.h"
 #include "XmlDigitalSignature.h"
 
+class ValidationContext;
+
 class IFFirmaElectronica : public ValResultList {
 public:
     // The archive reader's form: no name, no cap, not required, a verifier
@@ -31,6 +33,14 @@ public:
 
     IFFirmaElectronica(const IFFirmaElectronica&) = default;
     IFFirmaElectronica& operator=(const IFFirmaElectronica&) = default;
+
+    // Runs the verifier and turns its outcome into at most one finding of
+    // the run (level ARCHIVO, type RESUMEN_XML): none when the signature is
+    // good; "Firma electronica no presente" when there is no signature, an
+    // ERROR when required and an ERROR_NO_BLOQUEANTE otherwise; else the
+    // verifier's reason as an ERROR. False only in that last case. Prints
+    // the detailed log on standard output.
+    bool validate(ValidationContext& context);
 
     bool isRequired() const { return required; }
     int32_t getExpiryWarningDays() const { return expiryWarningDays; }

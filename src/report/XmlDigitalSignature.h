@@ -8,7 +8,9 @@
 #define TARNEL_REPORT_XMLDIGITALSIGNATURE_H
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 #include <boost/serialization/access.hpp>
@@ -34,6 +36,16 @@ public:
     // Days before expiry under which a certificate counts as expiring soon.
     void setExpiryWarningDays(int32_t days) { expiryWarningDays = days; }
 
+    // Checks the document: a signature value is there, then (when asked
+    // for) an X509Certificate, then the signature verifies with xmlsec1
+    // against the context's certificates (fetched now) and nothing else,
+    // and last one certificate of the document that chains to those
+    // certificates and whose key alone verifies the signature names an
+    // authorised signer, whose expiry is then looked at. Sets every
+    // outcome field and both logs; the result is also kept in isValid().
+    // Runs the external program and may fetch over the network: it blocks.
+    bool validate();
+
     // Appends `text` to the detailed log, and to the shown log unless it is
     // a detail line and the log is not verbose. Lines carry their own ends.
     void appendLog(const std::string& text, bool detail);
@@ -57,6 +69,16 @@ public:
     const TiXmlDocument& getDocument() const { return document; }
 
 private:
+    // The steps of validate(); each logs its lines and sets statusText
+    // when it fails. `trusted` receives the local files of the context's
+    // certificates that hold a PEM certificate, in address order.
+    bool verifySignature(std::vector<std::string>& trusted);
+    bool checkHolder(const std::vector<std::string>& trusted);
+    void checkExpiry(std::time_t notAfter);
+    // Whether the document's signature verifies with the public key of the
+    // PEM certificate `certificate` as the only key.
+    bool verifiesWithKeyOf(const std::string& certificate);
+
     // Stored state keeps these in this order, less the context, `verbose`
     // and the document.
     std::string detailedLog;

@@ -151,11 +151,15 @@ public:
     // GET of `url`, body appended to *output; true when the transfer
     // completed, whatever the HTTP status. Certificates are verified; a
     // transfer that cannot connect or finish within the time-outs fails.
+    // *status, when given, receives the HTTP status (0 when none came).
+    // `webOnly` refuses every scheme but http and https (file://, ftp://
+    // and the rest fail), for addresses that come from outside.
     static constexpr long kHttpConnectTimeoutMs = 15000;
     static constexpr long kHttpTotalTimeoutMs = 120000;
     static bool httpGet(const std::string& url, std::string* output,
                         long connectTimeoutMs = kHttpConnectTimeoutMs,
-                        long totalTimeoutMs = kHttpTotalTimeoutMs);
+                        long totalTimeoutMs = kHttpTotalTimeoutMs, long* status = nullptr,
+                        bool webOnly = false);
     // libcurl write callback: appends size * count bytes to the std::string
     // that `output` points to and returns size * count.
     static size_t curlWriteCallback(char* data, size_t size, size_t count, void* output);

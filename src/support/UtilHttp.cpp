@@ -21,7 +21,8 @@ size_t Util::curlWriteCallback(char* data, size_t size, size_t count, void* outp
 }
 
 bool Util::httpGet(const std::string& url, std::string* output, long connectTimeoutMs,
-                   long totalTimeoutMs) {
+                   long totalTimeoutMs, long* status, bool webOnly) {
+    if (status != nullptr) *status = 0;
     if (output == nullptr) return false;
     initCurlOnce();
     CURL* curl = curl_easy_init();
@@ -40,8 +41,14 @@ bool Util::httpGet(const std::string& url, std::string* output, long connectTime
     // Time-outs by signal would hit whatever thread is running; worker
     // threads call this.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (webOnly) {
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
 
     const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK && status != nullptr)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, status);
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
     return result == CURLE_OK;

@@ -1,15 +1,12 @@
 #include "Util.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include "RefusedPort.h"
+#include "SharedServerTest.h"
 #include "TempDir.h"
 #include "TestServer.h"
 
@@ -17,20 +14,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-class UtilHttpTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server_ = new TestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_GT(server_->port(), 0) << "the test server did not start"; }
-    static std::string url(const std::string& path) { return server_->url(path); }
-
-    static TestServer* server_;
-};
-
-TestServer* UtilHttpTest::server_ = nullptr;
+class UtilHttpTest : public SharedServerTest<UtilHttpTest> {};
 
 TEST_F(UtilHttpTest, BodyIsAppendedWhateverTheStatus) {
     std::string out = "antes:";
@@ -48,6 +32,29 @@ TEST_F(UtilHttpTest, BodyIsAppendedWhateverTheStatus) {
     EXPECT_EQ(expected, out);
 }
 
+TEST_F(UtilHttpTest, StatusIsReportedAndWebOnlyRefusesOtherSchemes) {
+    std::string out;
+    long status = -1;
+    EXPECT_TRUE(Util::httpGet(url("/hello"), &out, Util::kHttpConnectTimeoutMs,
+                              Util::kHttpTotalTimeoutMs, &status, true));
+    EXPECT_EQ(200, status);
+    EXPECT_TRUE(Util::httpGet(url("/missing"), &out, Util::kHttpConnectTimeoutMs,
+                              Util::kHttpTotalTimeoutMs, &status));
+    EXPECT_EQ(404, status);
+
+    const TempDir tmp("tarnel-http");
+    const std::string local = "file://" + tmp.write("local.txt", "local");
+    out.clear();
+    EXPECT_TRUE(Util::httpGet(local, &out));
+    EXPECT_EQ("local", out);
+    out.clear();
+    status = -1;
+    EXPECT_FALSE(Util::httpGet(local, &out, Util::kHttpConnectTimeoutMs,
+                               Util::kHttpTotalTimeoutMs, &status, true));
+    EXPECT_EQ("", out);
+    EXPECT_EQ(0, status);
+}
+
 TEST_F(UtilHttpTest, TotalTimeOutEndsASlowTransfer) {
     std::string out;
     const auto start = std::chrono::steady_clock::now();
@@ -56,20 +63,11 @@ TEST_F(UtilHttpTest, TotalTimeOutEndsASlowTransfer) {
 }
 
 TEST(UtilHttp, RefusedPortAndBadAddressFail) {
-    // A port that was free a moment ago: nobody listens there.
-    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(sock, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, ::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(0, ::getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len));
-    ::close(sock);
+    const int port = refusedPort();
+    ASSERT_NE(0, port);
 
     std::string out;
-    EXPECT_FALSE(Util::httpGet("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/",
-                               &out));
+    EXPECT_FALSE(Util::httpGet("http://127.0.0.1:" + std::to_string(port) + "/", &out));
     EXPECT_EQ("", out);
     EXPECT_FALSE(Util::httpGet("not a url at all", &out));
     EXPECT_FALSE(Util::httpGet("http://127.0.0.1:1/", nullptr));
