@@ -39,6 +39,27 @@ public:
 
     // The saved-validation file under the start directory.
     static std::string savedValidatorPath();
+
+    // The financial-report workbook. The template is "Informe_Financiero.xls"
+    // when it exists, else "Informe_Financiero.xlsx", in the folder
+    // "informe_financiero"/`version` under the start directory; the output
+    // has the template's name in the data folder, and a former output is
+    // deleted first. The template's cells receive the values of the report
+    // at `reportPath` (0 or "" for those it lacks), each keeping the cell's
+    // format; `version` "1" or "2" picks the layout of the lower part, any
+    // other fills the common part only. Returns the path written, or ""
+    // when there is no template (nothing touched), it cannot be loaded (no
+    // ".xls" ever can) or the workbook could not be saved (nothing left
+    // behind). A report value that is no integer throws
+    // std::invalid_argument ("mpz_set_str") and nothing is saved. Traces its
+    // steps on standard output.
+    std::string writeFinancialReportWorkbook(const std::string& version,
+                                             const std::string& reportPath);
+    // The same under an explicit start folder, for the operation above and
+    // for tests.
+    std::string writeFinancialReportWorkbookIn(const std::string& startFolder,
+                                               const std::string& version,
+                                               const std::string& reportPath);
 };
 
 #endif
