@@ -33,3 +33,12 @@ target_link_libraries(tarnel_mbedcrypto INTERFACE ${MBEDCRYPTO_LIBRARY})
 
 # The window program only.
 pkg_check_modules(GTKMM REQUIRED IMPORTED_TARGET gtkmm-2.4 libglademm-2.4)
+
+# Debian's own python3, which sees python3-openpyxl (the first python3 on
+# PATH may not): it makes the workbook templates and reads workbooks in tests.
+set(TARNEL_PYTHON /usr/bin/python3 CACHE FILEPATH "Python 3 with openpyxl")
+execute_process(COMMAND ${TARNEL_PYTHON} -c "import openpyxl"
+                RESULT_VARIABLE _openpyxl_missing OUTPUT_QUIET ERROR_QUIET)
+if(_openpyxl_missing)
+  message(FATAL_ERROR "${TARNEL_PYTHON} cannot import openpyxl (Debian package python3-openpyxl)")
+endif()

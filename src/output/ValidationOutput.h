@@ -1,6 +1,7 @@
 // Turns a finished validation (the Validator tree after a run) into files:
-// the summary XML and the info file that travel inside a submission, and the
-// saved validation that the history window shows again without validating.
+// the summary XML and the info file that travel inside a submission, the
+// financial-report workbook, and the saved validation that the history
+// window shows again without validating.
 // Stateless: callers construct one on the stack for a call or two; the tree,
 // paths and user-name source are only borrowed for the call.
 
@@ -79,6 +80,26 @@ public:
     // file set, found origin or not; both start at 0.
     void countReferenceRows(const Validator& validator, uint64_t& correctRows,
                             uint64_t& totalRows) const;
+    // The financial-report workbook. The template is "Informe_Financiero.xls"
+    // when it exists, else "Informe_Financiero.xlsx", in the folder
+    // "informe_financiero"/`version` under the start directory; the output
+    // has the template's name in the data folder, and a former output is
+    // deleted first. The template's cells receive the values of the report
+    // at `reportPath` (0 or "" for those it lacks), each keeping the cell's
+    // format; `version` "1" or "2" picks the layout of the lower part, any
+    // other fills the common part only. Returns the path written, or ""
+    // when there is no template (nothing touched), it cannot be loaded (no
+    // ".xls" ever can) or the workbook could not be saved (nothing left
+    // behind). A report value that is no integer throws
+    // std::invalid_argument ("mpz_set_str") and nothing is saved. Traces its
+    // steps on standard output.
+    std::string writeFinancialReportWorkbook(const std::string& version,
+                                             const std::string& reportPath);
+    // The same under an explicit start folder, for the operation above and
+    // for tests.
+    std::string writeFinancialReportWorkbookIn(const std::string& startFolder,
+                                               const std::string& version,
+                                               const std::string& reportPath);
 };
 
 #endif
