@@ -61,10 +61,11 @@ private:
                           std::vector<std::string>& values) const;
     void integerColumnsOf(const FieldInfoList& fields, std::vector<uint32_t>& out) const;
 
-    // Columns whose values are normalised, ascending; not listed (empty)
-    // when every column is.
     uint32_t fieldCount;
+    // No positions were given: every column is normalised and `columns`
+    // stays empty.
     bool allColumns;
+    // The columns whose values are normalised, ascending.
     std::vector<uint32_t> columns;
 
     // Set by bindFields().

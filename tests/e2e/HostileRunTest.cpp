@@ -31,10 +31,17 @@ const char* const kAfiliados =
     "7654321-6;Pedro;2;2024010;7\n";
 const char* const kSucursales = "1;Centro;13\n2;Norte;2\n";
 
-std::string rulesText() {
+// The example rules with the first `from` replaced by `to`, written to
+// `path`; `path` again.
+std::string variedRules(const std::string& path, const std::string& from,
+                        const std::string& to) {
     std::string text;
     EXPECT_TRUE(Util::readFile(kRules, text));
-    return text;
+    const size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    EXPECT_TRUE(Util::writeFile(path, text));
+    return path;
 }
 
 // The console without the line that times the run.
@@ -88,13 +95,9 @@ protected:
 // address space for that index, so a regression fails fast instead of
 // taking gigabytes (the sanitizers reserve their own address space first).
 TEST_F(HostileRunTest, AbsurdFieldCountIsALoadError) {
-    std::string rules = rulesText();
-    const std::string count = ">5</cantidad_campos>";
-    ASSERT_NE(std::string::npos, rules.find(count));
-    rules.replace(rules.find(count), count.size(), ">99999999999</cantidad_campos>");
-    const std::string rulesPath = (root / "reglas.xml").string();
-    ASSERT_TRUE(Util::writeFile(rulesPath, rules));
-
+    const std::string rulesPath = variedRules((root / "reglas.xml").string(),
+                                              ">5</cantidad_campos>",
+                                              ">99999999999</cantidad_campos>");
     std::vector<std::string> args = {rulesPath, dataDir.string()};
 #if !defined(__SANITIZE_ADDRESS__)
     args.insert(args.begin(), {"/usr/bin/prlimit", "--as=1073741824", "--", RUN_VALIDATION});
@@ -176,13 +179,9 @@ TEST_F(HostileRunTest, ErrorsCsvOnAFullDiskFailsTheRun) {
 // many times: each validates its own rules and prints what it prints alone,
 // and errores.csv is that of one of them, whole.
 TEST_F(HostileRunTest, RunsInOneWorkingDirectoryDoNotMix) {
-    std::string other = rulesText();
-    const std::string separator = "<separador>;</separador>";
-    ASSERT_NE(std::string::npos, other.find(separator));
-    other.replace(other.find(separator), separator.size(), "<separador>|</separador>");
-    const std::string otherPath = (root / "otras.xml").string();
-    ASSERT_TRUE(Util::writeFile(otherPath, other));
-    const std::vector<std::string> rules = {kRules, otherPath};
+    const std::vector<std::string> rules = {
+        kRules, variedRules((root / "otras.xml").string(), "<separador>;</separador>",
+                            "<separador>|</separador>")};
 
     std::vector<std::string> aloneOutput, aloneCsv;
     for (const std::string& r : rules) {

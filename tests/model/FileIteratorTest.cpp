@@ -161,6 +161,16 @@ TEST_F(FileIteratorTest, ProgressEveryThousandLines) {
     EXPECT_TRUE(progress.texts.empty());
 }
 
+// The one finding of a file the pass could not read.
+void expectOneFileFinding(const RecordingIterator& it, const std::string& message) {
+    ASSERT_EQ(1u, it.getResults().size());
+    const ValResult& r = it.getResults()[0];
+    EXPECT_EQ(ERROR, r.getSeverity());
+    EXPECT_EQ(ARCHIVO, r.getLevel());
+    EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
+    EXPECT_EQ(message, r.getMessage());
+}
+
 TEST_F(FileIteratorTest, MissingFileIsOneFindingOnTheOwner) {
     // A folder or a FIFO in place of the file cannot be read as one either;
     // the FIFO is never opened for reading, which would wait for a writer.
@@ -172,12 +182,8 @@ TEST_F(FileIteratorTest, MissingFileIsOneFindingOnTheOwner) {
         const std::string path = (dir / name).string();
         it.iterate(path, ";", false, true, fields, context, &it);
         EXPECT_TRUE(it.calls.empty());
-        ASSERT_EQ(1u, it.getResults().size()) << name;
-        const ValResult& r = it.getResults()[0];
-        EXPECT_EQ(ERROR, r.getSeverity());
-        EXPECT_EQ(ARCHIVO, r.getLevel());
-        EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
-        EXPECT_EQ("No fue posible abrir el archivo: " + path + "\n", r.getMessage());
+        SCOPED_TRACE(name);
+        expectOneFileFinding(it, "No fue posible abrir el archivo: " + path + "\n");
     }
     EXPECT_FALSE(release.released());
 }
@@ -191,13 +197,9 @@ TEST_F(FileIteratorTest, ReadErrorIsOneFindingOnTheOwner) {
         RecordingIterator it;
         it.iterate(path, ";", header, true, fields, context, &it);
         EXPECT_TRUE(it.calls.empty());
-        ASSERT_EQ(1u, it.getResults().size()) << header;
-        const ValResult& r = it.getResults()[0];
-        EXPECT_EQ(ERROR, r.getSeverity());
-        EXPECT_EQ(ARCHIVO, r.getLevel());
-        EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
-        EXPECT_EQ("No fue posible leer el archivo " + path + ": " + std::strerror(EIO),
-                  r.getMessage());
+        SCOPED_TRACE(header);
+        expectOneFileFinding(it, "No fue posible leer el archivo " + path + ": " +
+                                     std::strerror(EIO));
     }
 }
 
