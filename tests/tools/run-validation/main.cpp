@@ -26,10 +26,10 @@
 
 #include "Base64.h"
 #include "DataFolderLock.h"
+#include "FileSetValidator.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
 #include "Util.h"
-#include "FileSetValidator.h"
 #include "ValResultHandler.h"
 #include "ValidationThread.h"
 #include "Validator.h"
