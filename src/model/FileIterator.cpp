@@ -1,13 +1,15 @@
 #include "FileIterator.h"
 
-#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "RowSplitter.h"
+#include "Util.h"
 #include "ValResultHandler.h"
 #include "ValidationContext.h"
 #include "ValidationStatus.h"
@@ -49,6 +51,15 @@ bool readLine(std::FILE* file, LineBuffer& buffer, size_t& length) {
     return true;
 }
 
+// A pass that stopped at a read error saw only part of the file, and no
+// check may take that part for the whole.
+void reportReadError(std::FILE* file, const std::string& path, ValResultHandler* handler,
+                     ValResultList* owner) {
+    if (!std::ferror(file)) return;
+    handler->addResult(owner, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE,
+                       "No fue posible leer el archivo " + path + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 void FileIterator::iterate(const std::string& path, const std::string& separator,
@@ -59,11 +70,10 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
     ValResultHandler* handler = context.getResultHandler();
     ValidationStatus* status = context.getStatus();
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    // Here a folder opens like a file and then reads as empty; it is no
-    // data file and must not pass as one.
-    struct stat info;
-    if (file && (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.reset();
+    // Only a regular file is a data file: a folder would read as empty and
+    // a FIFO would block the run.
+    std::string reason;
+    std::unique_ptr<std::FILE, FileCloser> file(Util::openRegularFile(path, reason));
     if (!file) {
         handler->addResult(owner, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE,
                            "No fue posible abrir el archivo: " + path + "\n");
@@ -75,7 +85,10 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
     size_t length = 0;
     uint32_t lineNumber = 0;
     if (headerLine) {
-        if (!readLine(file.get(), buffer, length)) return;
+        if (!readLine(file.get(), buffer, length)) {
+            reportReadError(file.get(), path, handler, owner);
+            return;
+        }
         lineNumber = 1;
     }
 
@@ -106,4 +119,5 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
         handler->bindCurrentRowValues(values);
         processLine(lineNumber, values, context, owner);
     }
+    reportReadError(file.get(), path, handler, owner);
 }

@@ -26,9 +26,12 @@ public:
     // first line is ignored. With `headerLine` the first line is skipped
     // (and still counted). `normalize` rewrites integer columns into their
     // canonical form; only the columns of the context's selected fields are
-    // rewritten when it has a selection. A file that cannot be opened gives
-    // one ARCHIVO_NO_EXISTE error on `owner` and no call. Exceptions from
-    // processLine() and from the handler (the error limit) pass through.
+    // rewritten when it has a selection. A file that cannot be opened, or
+    // is no regular file, gives one ARCHIVO_NO_EXISTE error on `owner` and
+    // no call; a read error ends the pass with one ARCHIVO_NO_EXISTE error
+    // "No fue posible leer el archivo <path>: <reason>" after the calls for
+    // the lines before it. Exceptions from processLine() and from the
+    // handler (the error limit) pass through.
     void iterate(const std::string& path, const std::string& separator, bool headerLine,
                  bool normalize, const FieldInfoList& fields, ValidationContext& context,
                  ValResultList* owner);

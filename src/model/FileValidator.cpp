@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -34,10 +36,11 @@ struct FileCloser {
 // The lines of a file as the original stream loop saw them: a file that
 // ends with a line break yields one last empty line, and one that could
 // not be opened yields none. One CR before each LF is dropped, so CR LF
-// and LF files read the same.
+// and LF files read the same. Only a regular file is opened: anything else
+// fails at once instead of blocking (a FIFO) or reading as empty (a folder).
 class LineReader {
 public:
-    explicit LineReader(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {
+    explicit LineReader(const std::string& path) : file(Util::openRegularFile(path, failure)) {
         if (file) std::setvbuf(file.get(), nullptr, _IOFBF, kReadBufferSize);
         good = static_cast<bool>(file);
     }
@@ -46,12 +49,16 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     bool isGood() const { return good; }
+    // Why the file could not be opened or read to its end; empty while
+    // nothing failed.
+    const std::string& getFailure() const { return failure; }
 
     // Reads the next line into `line` (its storage is reused). Call only
     // while isGood(); afterwards isGood() tells whether more may follow.
     void read(std::string& line) {
         const ssize_t n = ::getline(&buffer, &capacity, file.get());
         if (n < 0) {
+            if (std::ferror(file.get())) failure = std::strerror(errno);
             line.clear();
             good = false;
             return;
@@ -67,6 +74,7 @@ public:
     }
 
 private:
+    std::string failure;
     std::unique_ptr<std::FILE, FileCloser> file;
     char* buffer = nullptr;
     size_t capacity = 0;
@@ -125,7 +133,8 @@ FileValidator::FileValidator(bool hasHeaderLine)
       rowCount(0),
       validRowCount(0),
       processed(false),
-      found(false) {}
+      found(false),
+      unreadable(false) {}
 
 FileValidator::~FileValidator() {
     delete rowValidator;
@@ -242,6 +251,15 @@ bool FileValidator::runCrossRowValidators(int32_t pass, const std::string& path,
     return passed;
 }
 
+bool FileValidator::reportUnreadable(ValResultHandler* handler, const std::string& reason) {
+    unreadable = true;
+    // The views and the saved validation know no other type for a file
+    // whose rows are missing.
+    handler->addResult(this, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE,
+                       "No fue posible leer el archivo " + fileName + ": " + reason);
+    return false;
+}
+
 bool FileValidator::validatePreCrossFile(const std::string& directory,
                                          ValidationContext& context) {
     processed = true;
@@ -260,7 +278,10 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
         return false;
     }
     found = true;
+    unreadable = false;
     std::cout << "[PreCrossFile] Validando " << path << "\n";
+    LineReader reader(path);
+    if (!reader.getFailure().empty()) return reportUnreadable(handler, reader.getFailure());
 
     // The selection that a row check sets points into its own stack; it
     // must not outlive this pass, whichever way the pass ends.
@@ -285,7 +306,6 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
             ValResultHandler* handler;
             ~RowValuesGuard() { handler->keepCurrentRowValues(); }
         } rowValuesGuard{handler};
-        LineReader reader(path);
         if (headerLine && reader.isGood()) {
             reader.read(line);
             lineNumber = 1;
@@ -318,8 +338,9 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
             throw;
         }
     }
-    post(context, std::to_string(lineNumber) + " lineas procesadas");
     validRowCount = rowCount - invalidRows;
+    if (!reader.getFailure().empty()) return reportUnreadable(handler, reader.getFailure());
+    post(context, std::to_string(lineNumber) + " lineas procesadas");
 
     for (CrossRowValidator* check : crossRowValidators) check->reportSkipped(context);
 
@@ -334,7 +355,7 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
 bool FileValidator::validatePostCrossFile(const std::string& directory,
                                           ValidationContext& context) {
     const std::string path = joinPath(directory, fileName);
-    if (!Util::fileExists(path)) return true;
+    if (!Util::fileExists(path) || unreadable) return true;
     std::cout << "[PostCrossFile] Validando " << path << "\n";
     context.getResultHandler()->setCurrentFile(fileName, fieldInfoList);
     context.setSelectedFields(nullptr);

@@ -23,6 +23,7 @@ class RowValidator;
 class ValDataType;
 class ValLength;
 class ValRequiredPercentage;
+class ValResultHandler;
 class ValRule;
 class ValUnique;
 class ValWhitespace;
@@ -84,9 +85,13 @@ public:
     // and every pass-0 check passed. A file with format errors skips its
     // row checks (reason 1). The error-limit exception tells the remaining
     // row checks that they are skipped (reason 0) and passes through.
+    // A file that exists but cannot be read to its end (a folder, a FIFO,
+    // a read error) gives one ERROR "No fue posible leer el archivo ...",
+    // and its row checks, like those of a missing file, neither run nor
+    // are told anything, in this pass or the next.
     bool validatePreCrossFile(const std::string& directory, ValidationContext& context);
-    // The pass-1 row checks. True when they all pass, and for a missing
-    // file.
+    // The pass-1 row checks. True when they all pass, and for a missing or
+    // unreadable file.
     bool validatePostCrossFile(const std::string& directory, ValidationContext& context);
     // Every row check, pass 0 first, is told skipValidation(reason):
     // 0 the error limit was reached, 1 the file has format errors.
@@ -124,6 +129,8 @@ public:
 
 private:
     std::string separator() const;
+    // Records that the file could not be read and returns false.
+    bool reportUnreadable(ValResultHandler* handler, const std::string& reason);
     // Runs the row checks of `pass` from the first; at the error limit the
     // later ones of that pass are told they are skipped and the exception
     // goes on. False when one failed.
@@ -142,6 +149,9 @@ private:
     bool processed;
     bool found;
     std::map<std::string, std::string> properties;
+
+    // The last pre-cross-file pass could not read the file; not stored.
+    bool unreadable;
 
     // The line loop's buffer, kept so that lines are read without
     // allocating.

@@ -1,6 +1,8 @@
 #include "RowSplitter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -10,15 +12,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-RowSplitter::RowSplitter(uint32_t fieldCount, const std::set<uint32_t>* positions) {
-    if (positions == nullptr) {
-        columns.reserve(fieldCount);
-        for (uint32_t i = 0; i < fieldCount; ++i) columns.push_back(i);
-        return;
-    }
+RowSplitter::RowSplitter(uint32_t fieldCount, const std::set<uint32_t>* positions)
+    : fieldCount(fieldCount), allColumns(positions == nullptr) {
+    if (allColumns) return;
     for (uint32_t p : *positions) {  // a std::set iterates in ascending order
         if (p < fieldCount) columns.push_back(p);
     }
+}
+
+std::vector<uint32_t> RowSplitter::getColumns() const {
+    if (!allColumns) return columns;
+    std::vector<uint32_t> all(fieldCount);
+    std::iota(all.begin(), all.end(), 0u);
+    return all;
 }
 
 void RowSplitter::splitInto(const char* line, size_t length, const std::string& separator,
@@ -99,10 +105,24 @@ std::string RowSplitter::normalizeValue(const std::string& value, int32_t dataTy
 void RowSplitter::integerColumnsOf(const FieldInfoList& fields, std::vector<uint32_t>& out) const {
     out.clear();
     std::string id;
-    for (uint32_t column : columns) {
-        if (!fields.findIdByPosition(column, id)) continue;
-        if (fields.at(id).getType() == kIntegerType) out.push_back(column);
+    if (!allColumns) {
+        for (uint32_t column : columns) {
+            if (!fields.findIdByPosition(column, id)) continue;
+            if (fields.at(id).getType() == kIntegerType) out.push_back(column);
+        }
+        return;
     }
+    // Only a column with a field can be an integer column, so the fields are
+    // walked instead of the declared count, which a hostile document may
+    // make as large as it likes. As findIdByPosition() has it, the first
+    // field in id order at a position decides its type.
+    std::set<uint32_t> seen;
+    for (const auto& entry : fields) {
+        const uint32_t position = entry.second.getPosition();
+        if (position >= fieldCount || !seen.insert(position).second) continue;
+        if (entry.second.getType() == kIntegerType) out.push_back(position);
+    }
+    std::sort(out.begin(), out.end());
 }
 
 void RowSplitter::normalizeColumns(const std::vector<uint32_t>& integerColumns,

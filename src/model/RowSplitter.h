@@ -17,7 +17,9 @@
 class RowSplitter {
 public:
     // Normalises every column 0 .. fieldCount - 1, or, when `positions` is
-    // given, only the columns of that range that the set holds.
+    // given, only the columns of that range that the set holds. Costs
+    // nothing per declared column: a row never has more fields than bytes,
+    // and the count may come from outside.
     explicit RowSplitter(uint32_t fieldCount, const std::set<uint32_t>* positions = nullptr);
     virtual ~RowSplitter() = default;
 
@@ -47,7 +49,9 @@ public:
     void splitBound(const char* line, size_t length, const std::string& separator,
                     bool normalize, std::vector<std::string>& values) const;
 
-    const std::vector<uint32_t>& getColumns() const { return columns; }
+    // The normalised columns, ascending; for tests (every column is listed
+    // when no positions were given).
+    std::vector<uint32_t> getColumns() const;
 
 private:
     // Overwrites `values` with the pieces of the line, reusing its strings.
@@ -57,7 +61,11 @@ private:
                           std::vector<std::string>& values) const;
     void integerColumnsOf(const FieldInfoList& fields, std::vector<uint32_t>& out) const;
 
-    // Columns whose values are normalised, ascending.
+    uint32_t fieldCount;
+    // No positions were given: every column is normalised and `columns`
+    // stays empty.
+    bool allColumns;
+    // The columns whose values are normalised, ascending.
     std::vector<uint32_t> columns;
 
     // Set by bindFields().

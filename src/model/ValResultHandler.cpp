@@ -1,5 +1,7 @@
 #include "ValResultHandler.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -77,6 +79,7 @@ void ValResultWriter::open(const std::string& newPath) {
     path = newPath;
     std::cout << "Por abrir " << path << std::endl;
     close();
+    failed = false;
 
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
@@ -91,16 +94,26 @@ void ValResultWriter::open(const std::string& newPath) {
     }
 
     // Binary, so the CR LF line ends are written exactly as composed.
-    stream.clear();
-    stream.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!stream.is_open()) {
-        stream.setstate(std::ios::failbit);
+    file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        failed = true;
         std::cout << "No se pudo abrir el archivo de errores " << path
                   << "; los errores no se guardarán en él" << std::endl;
         return;
     }
-    stream.clear();
-    stream << kCsvHeader << kCsvLineEnd;
+    put(std::string(kCsvHeader) + kCsvLineEnd);
+}
+
+void ValResultWriter::put(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) fail(errno);
+}
+
+void ValResultWriter::fail(int error) {
+    if (failed) return;
+    failed = true;
+    // Once, however many findings follow: the run goes on and keeps them.
+    std::cout << "No fue posible escribir el archivo de errores " << path << ": "
+              << std::strerror(error) << std::endl;
 }
 
 std::string ValResultWriter::formatLine(const ValResult& result) {
@@ -131,7 +144,7 @@ std::string ValResultWriter::formatLine(const ValResult& result) {
 }
 
 void ValResultWriter::write(const ValResult& result) {
-    if (!stream.good()) {
+    if (!isGood()) {
         return;
     }
     const ValResultSeverity severity = result.getSeverity();
@@ -139,14 +152,17 @@ void ValResultWriter::write(const ValResult& result) {
         severity == INFORMACION) {
         return;
     }
-    const std::string line = formatLine(result) + kCsvLineEnd;
-    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+    put(formatLine(result) + kCsvLineEnd);
 }
 
 void ValResultWriter::close() {
-    if (stream.is_open()) {
-        stream.close();  // sets failbit when the buffered lines cannot be written
+    if (file == nullptr) {
+        return;
     }
+    // The buffered lines are written here; a full disk often shows only now.
+    const int result = std::fclose(file);
+    file = nullptr;
+    if (result != 0) fail(errno);
 }
 
 // ---- ValResultHandler -------------------------------------------------------

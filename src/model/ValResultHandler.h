@@ -8,6 +8,7 @@
 #define TARNEL_MODEL_VALRESULTHANDLER_H
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -49,9 +50,18 @@ public:
     // Nothing while failed, nor for OMITIR_VALIDACIONES, VALIDACION_PARCIAL
     // and INFORMACION. Lines are buffered until close.
     void write(const ValResult& result);
+    // Writes what is buffered and closes. Every write and the close are
+    // checked: the first that fails prints "No fue posible escribir el
+    // archivo de errores <path>: <the system's reason>" on standard output
+    // once and leaves the writer failed, so a cut file never passes for a
+    // complete one.
     void close();
 
-    bool isGood() const { return stream.good(); }
+    // Open and nothing failed so far.
+    bool isGood() const { return file != nullptr && !failed; }
+    // The file could not be opened, or a write or the close failed: what
+    // is on disk is not the whole report. Stays set until the next open.
+    bool hasFailed() const { return failed; }
     const std::string& getPath() const { return path; }
 
     // The CSV line of a result without its line end: the cells that its
@@ -59,8 +69,13 @@ public:
     static std::string formatLine(const ValResult& result);
 
 private:
+    void put(const std::string& text);
+    // Marks the writer failed; the first time also prints why.
+    void fail(int error);
+
     std::string path;
-    std::ofstream stream;
+    std::FILE* file = nullptr;
+    bool failed = false;
 };
 
 class ValResultHandler {

@@ -42,6 +42,9 @@ void ValidationThread::run() {
         completion();
     } catch (const std::exception& failure) {
         std::cout << "Error al terminar la validacion: " << failure.what() << std::endl;
+    } catch (...) {
+        // Nothing may leave the worker's thread: it would end the program.
+        std::cout << "Error al terminar la validacion" << std::endl;
     }
 }
 

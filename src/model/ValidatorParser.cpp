@@ -34,6 +34,8 @@
 namespace {
 
 const char* const kRule = "------------------------------------------------";
+// Far more fields than any file layout has.
+const int32_t kMaxFieldCount = 10000;
 // Where rule help links point when the settings name no other address.
 const char* const kDefaultHelpLink = "https://www.tarnel.cl";
 
@@ -141,10 +143,14 @@ void ValidatorParser::loadValidationsDocument(TiXmlDocument& document) {
     XmlNesting::parse(document, xml, TIXML_DEFAULT_ENCODING);
 }
 
+bool ValidatorParser::isValidationsDocument(const TiXmlDocument& document) {
+    return !document.Error() && document.FirstChild("validaciones") != nullptr;
+}
+
 bool ValidatorParser::checkValidationsFile() {
     TiXmlDocument document;
     loadValidationsDocument(document);
-    return !document.Error() && document.FirstChild("validaciones") != nullptr;
+    return isValidationsDocument(document);
 }
 
 // ---- The tree ---------------------------------------------------------------
@@ -171,12 +177,13 @@ FileSetValidator* ValidatorParser::parseFileSetValidator(const IniFile& settings
                                                          const std::string& tempDir) {
     std::cout << kRule << std::endl;
     std::cout << "Leyendo archivo de validaciones..." << std::endl;
-    if (!checkValidationsFile()) {
+    // Read once: the document checked is the document used.
+    TiXmlDocument document;
+    loadValidationsDocument(document);
+    if (!isValidationsDocument(document)) {
         std::cout << "Error al abrir xml" << std::endl;
         return nullptr;
     }
-    TiXmlDocument document;
-    loadValidationsDocument(document);
 
     // Anything but a ParseException (an allocation failure) frees the
     // partly built file set on its way to the caller.
@@ -328,6 +335,11 @@ void ValidatorParser::parseFile(Reading& reading, TiXmlElement* archivo) {
         fieldCountElement, "ayuda_fila", "validaciones/archivo/cantidad_campos/@ayuda_fila");
     reading.requirePlainName(fileName, "Nombre de archivo inválido");
     const int32_t fieldCount = readNumber(fieldCountText);
+    if (fieldCount < 0 || fieldCount > kMaxFieldCount) {
+        reading.fail("La cantidad de campos del archivo \"" + code +
+                     "\" debe ser un número entre 0 y " + Util::toString(kMaxFieldCount) +
+                     " (se encontró \"" + fieldCountText + "\")");
+    }
 
     std::cout << "Validaciones archivo " << fileName << std::endl;
 

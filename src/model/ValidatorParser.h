@@ -58,6 +58,8 @@ public:
     void loadValidationsDocument(TiXmlDocument& document);
     // The stored rules parse and have a top-level node "validaciones".
     bool checkValidationsFile();
+    // The same for a document already loaded.
+    static bool isValidationsDocument(const TiXmlDocument& document);
 
     // The file set of the rules, owned by the caller. Null when the stored
     // rules cannot be read at all; a defective document gives the file set

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <locale>
+#include <sstream>
 
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
@@ -35,45 +36,30 @@ bool ValidationOutput::savedValidatorExists() {
 
 bool ValidationOutput::saveValidatorTo(const std::string& path, const Validator& validator) {
     const fs::path target(path);
-    fs::path temporary;
+    std::string reason;
     try {
         tarnel::ensureSerializationLinked();
         const fs::path folder = target.parent_path();
         if (!folder.empty())
             fs::create_directories(folder);
-        temporary = folder / fs::unique_path(target.filename().string() + ".%%%%%%%%.tmp");
-
-        std::ofstream out(temporary.string(), std::ios::out | std::ios::trunc);
-        if (!out.is_open()) {
-            std::cout << "No fue posible guardar la validación: no se pudo crear "
-                      << temporary.string() << std::endl;
-            return false;
-        }
+        // Composed in memory and written in one checked step: a full disk
+        // is reported with the system's reason, never with whatever the
+        // archive makes of a failing stream.
+        std::ostringstream out;
         // Numbers in the archive never depend on the machine's locale.
         out.imbue(std::locale::classic());
         {
             boost::archive::text_oarchive archive(out);
             archive << validator;
         }
-        out.flush();
-        out.close();
-        if (out.fail()) {
-            std::cout << "No fue posible guardar la validación: error al escribir "
-                      << temporary.string() << std::endl;
-            fs::remove(temporary);
-            return false;
-        }
-        fs::rename(temporary, target);
-        return true;
+        if (Util::writeFileAtomically(target.string(), out.str(), &reason))
+            return true;
     } catch (const std::exception& failure) {
-        std::cout << "No fue posible guardar la validación en " << target.string() << ": "
-                  << failure.what() << std::endl;
-        if (!temporary.empty()) {
-            boost::system::error_code ignored;
-            fs::remove(temporary, ignored);
-        }
-        return false;
+        reason = failure.what();
     }
+    std::cout << "No fue posible guardar la validación en " << target.string() << ": " << reason
+              << std::endl;
+    return false;
 }
 
 bool ValidationOutput::loadValidatorFrom(const std::string& path, Validator& validator) {

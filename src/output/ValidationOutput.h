@@ -29,8 +29,9 @@ public:
     // is created when missing). The tree goes to a temporary file in the
     // same folder that is renamed over the old one only once complete, so a
     // failed save never leaves a cut file. False, with a line on standard
-    // output, when it could not be saved; it never throws, as it also runs
-    // while a results window is destroyed.
+    // output that gives the reason (the system's for a failed write, such
+    // as "No space left on device"), when it could not be saved; it never
+    // throws, as it also runs while a results window is destroyed.
     bool saveValidator(const Validator& validator);
     // Fills `validator`, which must have been built without a file set.
     // False and silent when there is no saved file. False, with

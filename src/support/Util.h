@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -86,11 +87,25 @@ public:
     static bool fileExists(const char* name);
     static bool fileExists(const std::string& name);
     // Whole file, binary. False (and `out` emptied) when it cannot be opened
-    // or read.
+    // or read, or is no regular file (see openRegularFile).
     static bool readFile(const std::string& name, std::string& out);
     // Creates or truncates, writes the bytes as they are. False when the file
     // cannot be opened or the write fails.
     static bool writeFile(const std::string& name, const std::string& content);
+    // Replaces the file so that no reader ever sees part of it: the bytes go
+    // to a temporary file in the same folder, which is flushed to disk and
+    // then renamed over `name`. False when any step fails, with the system's
+    // reason in *reason when given; the old file is then left as it was and
+    // no temporary file remains.
+    static bool writeFileAtomically(const std::string& name, const std::string& content,
+                                    std::string* reason = nullptr);
+    // Opens a regular file (symbolic links followed) for binary reading; the
+    // caller closes it. Anything else is refused without waiting: opening a
+    // FIFO for reading would block until a writer came, and a folder opens
+    // but cannot be read. Null, with the reason in `reason` (the system's,
+    // such as "No such file or directory" or "Is a directory", or
+    // "no es un archivo regular"), when it cannot be opened.
+    static std::FILE* openRegularFile(const std::string& name, std::string& reason);
     // Creates that one directory when nothing exists there (no parents).
     // Throws boost::filesystem::filesystem_error on failure.
     static void createDirectory(const boost::filesystem::path& path);

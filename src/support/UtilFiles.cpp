@@ -2,10 +2,14 @@
 
 #include "Util.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -58,24 +62,19 @@ bool Util::fileExists(const std::string& name) {
 }
 
 bool Util::readFile(const std::string& name, std::string& out) {
-    std::ifstream in(name, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        out.clear();
-        return false;
-    }
+    out.clear();
+    std::string reason;
+    std::FILE* file = openRegularFile(name, reason);
+    if (file == nullptr) return false;
     std::string buffer;
-    char block[2048];
-    while (in.good()) {
-        in.read(block, sizeof block);
-        buffer.append(block, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        // A read error (a directory, a failing disk) is no content.
-        out.clear();
-        return false;
-    }
-    out.swap(buffer);
-    return true;
+    char block[8192];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, file)) > 0) buffer.append(block, n);
+    // A read error (a failing disk) is no content.
+    const bool complete = !std::ferror(file);
+    std::fclose(file);
+    if (complete) out.swap(buffer);
+    return complete;
 }
 
 bool Util::writeFile(const std::string& name, const std::string& content) {
@@ -85,6 +84,64 @@ bool Util::writeFile(const std::string& name, const std::string& content) {
     file.close();
     // A short write (a full disk) must not pass for success.
     return !file.fail();
+}
+
+bool Util::writeFileAtomically(const std::string& name, const std::string& content,
+                               std::string* reason) {
+    std::string temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0) {
+        if (reason != nullptr) *reason = std::strerror(errno);
+        return false;
+    }
+    int error = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    const char* data = content.data();
+    size_t left = content.size();
+    while (error == 0 && left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            break;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), name.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        if (reason != nullptr) *reason = std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+std::FILE* Util::openRegularFile(const std::string& name, std::string& reason) {
+    // O_NONBLOCK only keeps the open itself from waiting for a FIFO's
+    // writer; it is cleared again before any read.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reason = "no es un archivo regular";
+        return nullptr;
+    }
+    if (error == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    std::FILE* file = error == 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (error == 0) error = errno;
+        ::close(fd);
+        reason = std::strerror(error);
+    }
+    return file;
 }
 
 void Util::createDirectory(const fs::path& path) {

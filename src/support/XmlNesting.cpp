@@ -6,6 +6,8 @@
 
 namespace {
 
+const size_t kPadding = 8;
+
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -167,6 +169,14 @@ bool XmlNesting::parse(TiXmlDocument& document, const std::string& text,
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    document.Parse(text.c_str(), nullptr, encoding);
+    // TinyXML steps over a UTF-8 sequence as a whole, the byte that ends
+    // the text included: a lead byte at the very end (a truncated document
+    // declared UTF-8) sends it up to three bytes past that NUL, and it looks
+    // a byte or two further ahead. It reads up to the first NUL anyway, so
+    // it gets that much, followed by NULs enough to stop it wherever it
+    // lands.
+    std::string padded(text.c_str());
+    padded.append(kPadding, '\0');
+    document.Parse(padded.c_str(), nullptr, encoding);
     return !document.Error();
 }

@@ -1,7 +1,10 @@
-// XmlNesting: keeps deeply nested documents away from TinyXML, which parses,
-// copies and frees elements by recursion and runs out of stack on a few
-// hundred kilobytes of "<a><a><a>...". Every reader of outside XML (the rules
-// reply, the signed report) parses through XmlNesting::parse.
+// XmlNesting: the one way outside XML reaches TinyXML. It keeps deeply
+// nested documents away (TinyXML parses, copies and frees elements by
+// recursion and runs out of stack on a few hundred kilobytes of
+// "<a><a><a>...") and hands TinyXML a buffer it cannot read past. Every
+// reader of outside XML (the rules reply, the signed report, the report
+// catalogue, the workbooks, the statistical tables) parses through
+// XmlNesting::parse, never through TiXmlDocument::Parse or LoadFile.
 
 #ifndef TARNEL_SUPPORT_XMLNESTING_H
 #define TARNEL_SUPPORT_XMLNESTING_H
@@ -29,7 +32,10 @@ public:
 
     // Parses `text` into `document` unless it nests deeper than kDepthLimit.
     // A refused text leaves the document empty and in error, as a failed
-    // parse does. True when the document parsed without error.
+    // parse does. True when the document parsed without error. TinyXML
+    // reads the text up to its first NUL and gets a padded copy, so a text
+    // that ends in a truncated UTF-8 sequence fails cleanly instead of
+    // being read beyond its end.
     static bool parse(TiXmlDocument& document, const std::string& text,
                       TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 };

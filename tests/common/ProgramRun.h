@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProgramRun {
@@ -18,31 +19,49 @@ struct ProgramRun {
     std::string output;  // standard output and standard error together
 };
 
+// A child started by startProgramIn(), to be waited for by finishProgram().
+struct StartedProgram {
+    pid_t pid = -1;
+    std::string outputPath;
+};
+
 // `argv` starts with the program's path. The output goes through the file
-// `outputName` in `workDir`, which is left there.
-inline ProgramRun runProgramIn(const std::string& workDir, std::vector<std::string> argv,
-                               const std::string& outputName = "driver-output.txt") {
-    const std::string outputPath = workDir + "/" + outputName;
+// `outputName` in `workDir`, which is left there. Returns at once.
+inline StartedProgram startProgramIn(const std::string& workDir, std::vector<std::string> argv,
+                                     const std::string& outputName = "driver-output.txt") {
+    StartedProgram started;
+    started.outputPath = workDir + "/" + outputName;
     std::vector<char*> cargs;
     for (std::string& arg : argv) cargs.push_back(&arg[0]);
     cargs.push_back(nullptr);
 
-    ProgramRun run;
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    started.pid = fork();
+    if (started.pid == 0) {
+        const int out = open(started.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || chdir(workDir.c_str()) != 0) _exit(126);
         dup2(out, 1);
         dup2(out, 2);
         execv(cargs[0], cargs.data());
         _exit(127);
     }
+    return started;
+}
+
+// Waits for the child and reads what it printed.
+inline ProgramRun finishProgram(const StartedProgram& started) {
+    ProgramRun run;
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+    if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
-    std::ifstream in(outputPath, std::ios::binary);
+    std::ifstream in(started.outputPath, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
+}
+
+// Starts the program and waits for it.
+inline ProgramRun runProgramIn(const std::string& workDir, std::vector<std::string> argv,
+                               const std::string& outputName = "driver-output.txt") {
+    return finishProgram(startProgramIn(workDir, std::move(argv), outputName));
 }
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "Util.h"
+#include "XmlNesting.h"
 #include "xpath_processor.h"
 
 namespace {
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return parsed;
     }();
     TiXmlDocument ownDocument;
-    if (hasDocument) ownDocument.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // Parsed as every reader of outside XML parses it.
+    if (hasDocument) XmlNesting::parse(ownDocument, xml, TIXML_ENCODING_UTF8);
     TiXmlDocument& document = hasDocument ? ownDocument : *defaultDocument;
     TiXmlElement* root = document.RootElement();
     if (root) {

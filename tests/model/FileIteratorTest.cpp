@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "FifoRelease.h"
 #include "FileIterator.h"
 #include "FieldInfoList.h"
 #include "PartialValidationOptions.h"
@@ -156,20 +161,45 @@ TEST_F(FileIteratorTest, ProgressEveryThousandLines) {
     EXPECT_TRUE(progress.texts.empty());
 }
 
+// The one finding of a file the pass could not read.
+void expectOneFileFinding(const RecordingIterator& it, const std::string& message) {
+    ASSERT_EQ(1u, it.getResults().size());
+    const ValResult& r = it.getResults()[0];
+    EXPECT_EQ(ERROR, r.getSeverity());
+    EXPECT_EQ(ARCHIVO, r.getLevel());
+    EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
+    EXPECT_EQ(message, r.getMessage());
+}
+
 TEST_F(FileIteratorTest, MissingFileIsOneFindingOnTheOwner) {
-    // A folder in place of the file cannot be read as one either.
+    // A folder or a FIFO in place of the file cannot be read as one either;
+    // the FIFO is never opened for reading, which would wait for a writer.
     boost::filesystem::create_directories(dir / "carpeta.txt");
-    for (const char* name : {"no-such.txt", "carpeta.txt"}) {
+    ASSERT_EQ(0, mkfifo((dir / "fifo.txt").c_str(), 0600));
+    FifoRelease release((dir / "fifo.txt").string());
+    for (const char* name : {"no-such.txt", "carpeta.txt", "fifo.txt"}) {
         RecordingIterator it;
         const std::string path = (dir / name).string();
         it.iterate(path, ";", false, true, fields, context, &it);
         EXPECT_TRUE(it.calls.empty());
-        ASSERT_EQ(1u, it.getResults().size()) << name;
-        const ValResult& r = it.getResults()[0];
-        EXPECT_EQ(ERROR, r.getSeverity());
-        EXPECT_EQ(ARCHIVO, r.getLevel());
-        EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
-        EXPECT_EQ("No fue posible abrir el archivo: " + path + "\n", r.getMessage());
+        SCOPED_TRACE(name);
+        expectOneFileFinding(it, "No fue posible abrir el archivo: " + path + "\n");
+    }
+    EXPECT_FALSE(release.released());
+}
+
+// A read that fails ends the pass with a finding: what was read is not the
+// whole file. The file opens as a regular one; its first read fails.
+TEST_F(FileIteratorTest, ReadErrorIsOneFindingOnTheOwner) {
+    const std::string path = (dir / "memoria.txt").string();
+    boost::filesystem::create_symlink("/proc/self/mem", path);
+    for (bool header : {false, true}) {
+        RecordingIterator it;
+        it.iterate(path, ";", header, true, fields, context, &it);
+        EXPECT_TRUE(it.calls.empty());
+        SCOPED_TRACE(header);
+        expectOneFileFinding(it, "No fue posible leer el archivo " + path + ": " +
+                                     std::strerror(EIO));
     }
 }
 

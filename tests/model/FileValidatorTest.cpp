@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include <boost/filesystem.hpp>
 
 #include "FieldValidator.h"
+#include "FifoRelease.h"
 #include "FileValidator.h"
 #include "PartialValidationOptions.h"
 #include "RowValidator.h"
@@ -129,6 +135,49 @@ TEST_F(FileValidatorTest, MissingFile) {
         EXPECT_FALSE(file->hasFormatErrors());
         EXPECT_TRUE(post(*file, handler));
         EXPECT_EQ((std::vector<std::vector<std::string>>(3)), crossRowResults(*file));
+    }
+}
+
+// A file that is there but cannot be read is no valid empty file: one
+// ERROR says why, and its row checks are left alone as for a missing file.
+TEST_F(FileValidatorTest, FileThatCannotBeRead) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& path) { boost::filesystem::create_directory(path); },
+         std::strerror(EISDIR)},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); },
+         "no es un archivo regular"},
+        // Opens as a regular file; its first read fails.
+        {"a read error",
+         [](const std::string& path) { boost::filesystem::create_symlink("/proc/self/mem", path); },
+         std::strerror(EIO)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.file("datos.txt");
+        boost::filesystem::remove_all(path);
+        c.make(path);
+        FifoRelease release(path);
+        ValResultHandler handler(0);
+        std::unique_ptr<FileValidator> file = build(handler);
+        file->setRequired(0);  // an ERROR all the same
+        EXPECT_FALSE(pre(*file, handler));
+        EXPECT_TRUE(file->fileFound());
+        EXPECT_EQ(1u, file->getResults().size());
+        for (const ValResult& r : file->getResults()) {
+            EXPECT_EQ(ERROR, r.getSeverity());
+            EXPECT_EQ(ARCHIVO, r.getLevel());
+            EXPECT_EQ(ARCHIVO_NO_EXISTE, r.getType());
+            EXPECT_EQ("No fue posible leer el archivo datos.txt: " + c.reason, r.getMessage());
+        }
+        EXPECT_FALSE(file->hasFormatErrors());
+        EXPECT_TRUE(post(*file, handler));
+        EXPECT_EQ((std::vector<std::vector<std::string>>(3)), crossRowResults(*file));
+        EXPECT_FALSE(release.released()) << "the FIFO was opened for reading";
     }
 }
 

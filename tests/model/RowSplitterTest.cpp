@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <gmpxx.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -130,6 +135,44 @@ TEST(RowSplitterTest, SelectedPositionsLimitTheNormalizedColumns) {
     Values out;
     splitter.splitRow("007;007;007", ";", fields, true, out);
     EXPECT_EQ((Values{"007", "007", "7"}), out);
+}
+
+// A declared count far beyond any row (a rules document may say anything)
+// costs nothing per declared column: the splitter works in a child process
+// whose address space could not hold one entry per column.
+TEST(RowSplitterTest, AHugeFieldCountCostsNothingPerColumn) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reserves its shadow memory up front; without it the
+        // limit is far below 4 bytes times 2^32 columns.
+        const struct rlimit limit = {size_t(1) << 30, size_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        RowSplitter splitter(UINT32_MAX);
+        const FieldInfoList fields = threeFields();
+        splitter.bindFields(fields);
+        Values bound;
+        splitter.splitBound("007;007;-0", 10, ";", true, bound);
+        _exit(bound == Values{"7", "007", "0"} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(RowSplitterTest, FirstFieldInIdOrderDecidesAPositionsType) {
+    FieldInfoList fields;
+    fields.add(FieldInfo("A", "Glosa", 1, 2));  // STRING
+    fields.add(FieldInfo("B", "Monto", 1, 1));  // INTEGER, same position
+    fields.add(FieldInfo("C", "Cuenta", 0, 1));
+    RowSplitter splitter(2);
+    splitter.bindFields(fields);
+    Values bound;
+    // Three fields, so a row of three values is of the right length.
+    splitter.splitBound("01;01;01", 8, ";", true, bound);
+    EXPECT_EQ((Values{"1", "01", "01"}), bound);
 }
 
 TEST(RowSplitterTest, SplitRowAppendsToTheGivenVector) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,12 +284,50 @@ TEST_F(ValResultHandlerTest, CsvThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
     EXPECT_NE(std::string::npos, out.find("No se pudo abrir el archivo de errores " + csv_.string()))
         << out;
     EXPECT_FALSE(handler.getWriter().isGood());
+    EXPECT_TRUE(handler.getWriter().hasFailed());
 
     handler.addResult(&list, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE, "uno");
     handler.closeOutput();
     EXPECT_EQ(1u, list.countResults(ERROR));
     EXPECT_EQ(1u, handler.getSeverityCounts().at(ERROR));
     EXPECT_TRUE(fs::is_regular_file(dir_ / "data"));
+}
+
+// A disk that fills up, whether it shows on a write during the run (many
+// findings) or only when the buffered lines are written at the close (a
+// few): said once with the system's reason, and every finding still kept.
+TEST_F(ValResultHandlerTest, CsvOnAFullDiskIsReportedOnceAndTheRunGoesOn) {
+    const std::string expected = std::string("No fue posible escribir el archivo de errores ") +
+                                 "/dev/full: " + std::strerror(ENOSPC) + "\n";
+    for (uint32_t findings : {3u, 5000u}) {
+        SCOPED_TRACE(findings);
+        ValResultHandler handler(0);
+        ValResultList list("FileValidator", 100);
+        handler.setCurrentFile("x.txt", FieldInfoList());
+        testing::internal::CaptureStdout();
+        handler.openOutput("/dev/full");
+        for (uint32_t i = 0; i < findings; ++i) {
+            handler.addResult(&list, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE, "hallazgo");
+        }
+        handler.closeOutput();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const size_t at = out.find(expected);
+        EXPECT_NE(std::string::npos, at) << out;
+        EXPECT_EQ(std::string::npos, out.find(expected, at + 1)) << "said more than once";
+        EXPECT_TRUE(handler.getWriter().hasFailed());
+        EXPECT_EQ(findings, list.countResults(ERROR));
+        EXPECT_EQ(findings, handler.getSeverityCounts().at(ERROR));
+    }
+
+    // A report written in full has not failed.
+    ValResultHandler handler(0);
+    ValResultList list("FileValidator", 100);
+    testing::internal::CaptureStdout();
+    handler.openOutput(csv_.string());
+    handler.addResult(&list, ERROR, ARCHIVO, ARCHIVO_NO_EXISTE, "uno");
+    handler.closeOutput();
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("No fue posible"));
+    EXPECT_FALSE(handler.getWriter().hasFailed());
 }
 
 TEST(StartDirectory, IsTheWorkingDirectoryTheProgramStartedIn) {

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,6 +66,21 @@ TEST(ValidationThreadTest, CompletionRunsOnTheWorkerWhateverTheRunDid) {
         EXPECT_EQ(calls, 1);
         EXPECT_NE(caller, std::this_thread::get_id());
         EXPECT_GE(printedSeconds(out), 0.0) << out;
+    }
+}
+
+TEST(ValidationThreadTest, NothingTheSlotThrowsLeavesTheWorker) {
+    Validator withoutFileSet;
+    const std::function<void()> slots[] = {[] { throw std::runtime_error("vista"); },
+                                           [] { throw 7; }};
+    ValidationThread worker;
+    for (const auto& slot : slots) {
+        worker.init(slot, &withoutFileSet, nullptr);
+        testing::internal::CaptureStdout();
+        // On the worker's own thread an escaping exception ends the program.
+        EXPECT_NO_THROW(worker.run());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, out.find("Error al terminar la validacion")) << out;
     }
 }
 

@@ -321,6 +321,16 @@ const DefectCase kDefects[] = {
     {"fixed value no integer", {{"valor=\"0\"", "valor=\"1.5\""}},
      "Informe financiero: valor fijo \"1.5\" no es un número entero (elemento ./AJUSTES en zona "
      "ZONA_3 de cuadratura 3)"},
+    // Counts that would cost memory and time on every row.
+    {"field count of eleven digits", {{">5</cantidad_campos>", ">99999999999</cantidad_campos>"}},
+     "La cantidad de campos del archivo \"AFI\" debe ser un número entre 0 y 10000 (se "
+     "encontró \"99999999999\")"},
+    {"field count just above the bound", {{">5</cantidad_campos>", ">10001</cantidad_campos>"}},
+     "La cantidad de campos del archivo \"AFI\" debe ser un número entre 0 y 10000 (se "
+     "encontró \"10001\")"},
+    {"negative field count", {{">5</cantidad_campos>", ">-1</cantidad_campos>"}},
+     "La cantidad de campos del archivo \"AFI\" debe ser un número entre 0 y 10000 (se "
+     "encontró \"-1\")"},
     // Names that become paths.
     {"data file in another folder", {{"<nombre>afiliados.txt<", "<nombre>../afiliados.txt<"}},
      "Nombre de archivo inválido en archivo de validaciones: \"../afiliados.txt\" (debe ser un "
@@ -395,6 +405,7 @@ TEST_F(ValidatorParserTest, AcceptedOddities) {
         {"destination without options",
          {{"<opcion cod_archivo_destino=\"SUC\">\n          <campo>1</campo>\n        </opcion>", ""}}},
         {"hexadecimal fixed value", {{"valor=\"0\"", "valor=\"-0x1F\""}}},
+        {"field count at the bound", {{">5</cantidad_campos>", ">10000</cantidad_campos>"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -550,10 +561,11 @@ TEST_F(ValidatorParserTest, StoredReplyDecodesAndDebugCopyIsWritten) {
     const std::string console = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(validator);
     EXPECT_FALSE(validator->hasLoadError()) << validator->getLoadError();
-    // Once for the check and once for the document.
+    // The stored rules are read once per reading: the document checked is
+    // the document used, whatever happens to the file meanwhile.
     size_t count = 0;
     for (const std::string& line : lines(console)) count += line == "Escribiendo decod.xml";
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(count, 1u);
     std::string copy;
     ASSERT_TRUE(Util::readFile((dir / "decod.xml").string(), copy));
     EXPECT_EQ(copy, xml);

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -436,6 +444,59 @@ TEST_F(ValidationOutputTest, FailedSaveReportsAndKeepsThePreviousFile) {
     EXPECT_FALSE(output.saveValidatorTo((root / "bloqueo" / "ser_valid").string(), first));
     EXPECT_NE(std::string::npos,
               testing::internal::GetCapturedStdout().find("No fue posible guardar la validación"));
+}
+
+// Saves `validator` in a child process whose files may not grow beyond
+// `limit` bytes, which fails the writes as a full disk does. What the save
+// printed; `saved` tells whether it reported success.
+std::string saveUnderSizeLimit(const std::string& path, const Validator& validator,
+                               rlim_t limit, bool& saved) {
+    int channel[2];
+    if (pipe(channel) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        dup2(channel[1], 1);
+        signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit size = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        const bool ok = ValidationOutput().saveValidatorTo(path, validator);
+        std::cout.flush();
+        _exit(ok ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string printed;
+    char block[4096];
+    for (ssize_t n; (n = read(channel[0], block, sizeof block)) > 0;) printed.append(block, n);
+    close(channel[0]);
+    int status = 0;
+    saved = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0;
+    return printed;
+}
+
+// A disk that fills up during the save, early or late: the reason shown is
+// the system's, not the serialization library's.
+TEST_F(ValidationOutputTest, SaveOnAFullDiskGivesTheSystemsReason) {
+    std::unique_ptr<Validator> validator(runExampleTree());
+    ASSERT_TRUE(validator && validator->getFileSetValidator());
+    const fs::path whole = root / "entero";
+    ASSERT_TRUE(ValidationOutput().saveValidatorTo(whole.string(), *validator));
+    const rlim_t size = static_cast<rlim_t>(fs::file_size(whole));
+
+    for (rlim_t limit : {rlim_t(0), size / 3, size / 2, size - 1}) {
+        SCOPED_TRACE(limit);
+        bool saved_ = true;
+        const std::string printed = saveUnderSizeLimit(saved, *validator, limit, saved_);
+        EXPECT_FALSE(saved_);
+        EXPECT_NE(std::string::npos,
+                  printed.find("No fue posible guardar la validación en " + saved + ": " +
+                               std::strerror(EFBIG)))
+            << printed;
+        EXPECT_FALSE(fs::exists(saved));
+        for (fs::directory_iterator it(root / "data"), end; it != end; ++it)
+            EXPECT_NE(0u, it->path().filename().string().find("ser_valid")) << it->path();
+    }
 }
 
 TEST_F(ValidationOutputTest, DefaultFileIsUnderTheStartDirectory) {

@@ -1,10 +1,17 @@
 #include "Util.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+#include "FifoRelease.h"
 #include "TempDir.h"
 
 namespace fs = boost::filesystem;
@@ -52,6 +59,48 @@ TEST_F(UtilFilesTest, MissingFiles) {
     EXPECT_TRUE(Util::fileExists(dir_.string()));
     ASSERT_TRUE(Util::writeFile(path("f"), "x"));
     EXPECT_TRUE(Util::fileExists(path("f").c_str()));
+}
+
+TEST_F(UtilFilesTest, AtomicWriteReplacesOrLeavesTheOldFile) {
+    std::string reason;
+    ASSERT_TRUE(Util::writeFileAtomically(path("vinfo"), "primera", &reason)) << reason;
+    ASSERT_TRUE(Util::writeFileAtomically(path("vinfo"), std::string("a\0b", 3)));
+    std::string read;
+    ASSERT_TRUE(Util::readFile(path("vinfo"), read));
+    EXPECT_EQ(std::string("a\0b", 3), read);
+    EXPECT_EQ(fs::perms(0644), fs::status(path("vinfo")).permissions());
+
+    // A folder in the way of the name: the old one stays, nothing is left.
+    fs::create_directory(path("carpeta"));
+    ASSERT_TRUE(Util::writeFile(path("carpeta/x"), "x"));
+    EXPECT_FALSE(Util::writeFileAtomically(path("carpeta"), "nuevo", &reason));
+    EXPECT_EQ(std::strerror(EISDIR), reason);
+    EXPECT_FALSE(Util::writeFileAtomically(path("no-such-dir/f"), "x", &reason));
+    EXPECT_EQ(std::strerror(ENOENT), reason);
+    size_t entries = 0;
+    for (fs::directory_iterator it(dir_), end; it != end; ++it) ++entries;
+    EXPECT_EQ(2u, entries);
+}
+
+TEST_F(UtilFilesTest, OnlyRegularFilesOpenForReading) {
+    ASSERT_TRUE(Util::writeFile(path("f"), "x"));
+    fs::create_directory(path("carpeta"));
+    ASSERT_EQ(0, mkfifo(path("fifo").c_str(), 0600));  // opened, it would wait for a writer
+    FifoRelease release(path("fifo"));
+    std::string reason;
+    std::FILE* file = Util::openRegularFile(path("f"), reason);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ('x', std::fgetc(file));
+    std::fclose(file);
+    const std::pair<const char*, std::string> refused[] = {
+        {"carpeta", std::strerror(EISDIR)},
+        {"fifo", "no es un archivo regular"},
+        {"no-such", std::strerror(ENOENT)},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(nullptr, Util::openRegularFile(path(r.first), reason)) << r.first;
+        EXPECT_EQ(r.second, reason);
+    }
 }
 
 TEST_F(UtilFilesTest, CreateDirectory) {

@@ -82,4 +82,27 @@ TEST(XmlNestingTest, ParseRefusesADeepDocumentAsAFailedParse) {
     EXPECT_TRUE(document.Error());
 }
 
+// TinyXML steps over a UTF-8 sequence as a whole, the NUL that ends the
+// text included. The valgrind run of this test (ctest xml_parse_valgrind)
+// shows any read beyond the buffer; the NUL inside the second text shows
+// here that nothing after the end is read.
+TEST(XmlNestingTest, TruncatedUtf8AtTheEndIsNotReadPast) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string endings[] = {"<a>\xF4", "\n<r x=\"1\">texto\xF4", "<\xF4", "<a b=\"\xF4",
+                                   "<a>\xE2\x82", "<a>\xC3"};
+    for (const std::string& ending : endings) {
+        SCOPED_TRACE(ending);
+        TiXmlDocument document;
+        EXPECT_FALSE(XmlNesting::parse(document, declaration + ending));
+        EXPECT_TRUE(document.Error());
+    }
+
+    // The text ends at its first NUL; what follows is never parsed.
+    TiXmlDocument document;
+    XmlNesting::parse(document, declaration + "<r>\xF4" + std::string(3, '\0') + "<x/></r>");
+    const TiXmlElement* root = document.FirstChildElement("r");
+    EXPECT_TRUE(root == nullptr || root->FirstChildElement("x") == nullptr);
+    EXPECT_TRUE(document.Error());
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include "Util.h"
+
 namespace {
 
 const size_t kReadBlock = size_t(1) << 20;
@@ -67,7 +69,10 @@ std::uint32_t IntegrityChecker::checksumOf(const std::string& path) {
     // before a LF, is left out. zlib's CRC-32 is the usual one (reflected,
     // 0xEDB88320) and several times faster than a byte table on long files.
     uLong crc = crc32(0L, Z_NULL, 0);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+    // Only a regular file has content to sum: a FIFO would block the run
+    // before any check, and a folder has no lines.
+    std::string reason;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(Util::openRegularFile(path, reason),
                                                          &std::fclose);
     if (!file) return static_cast<std::uint32_t>(crc);
     std::vector<char> buffer(kReadBlock);

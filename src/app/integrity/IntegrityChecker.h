@@ -45,7 +45,8 @@ private:
     static Snapshot takeSnapshot(const std::string& path);
     // CRC-32 (IEEE 802.3) of the file's lines without their line ends: one
     // CR before each LF is dropped, so CR LF and LF files agree, and line
-    // breaks never count. 0 for a file that cannot be read.
+    // breaks never count. 0 for a file that cannot be read, and for anything
+    // but a regular file (a FIFO is never opened).
     static std::uint32_t checksumOf(const std::string& path);
 
     std::string path;

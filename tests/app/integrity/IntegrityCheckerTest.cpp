@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FifoRelease.h"
 #include "TempDir.h"
 
 namespace {
@@ -99,6 +100,16 @@ TEST_F(IntegrityCheckerTest, LineEndsAcrossReadBlocks) {
         EXPECT_EQ(checksumOf(text + "\r"), checksumOf("\n" + text + "\r"));
         EXPECT_EQ(checksumOf(text + "\r\r\n"), checksumOf("\n" + text + "\r"));
     }
+}
+
+// A FIFO named like a data file is recorded without being opened: opening
+// it for reading would wait for a writer and hold up the whole run.
+TEST_F(IntegrityCheckerTest, FifoIsRecordedWithoutReadingIt) {
+    ASSERT_EQ(0, mkfifo(file.c_str(), 0600));
+    setTime(kTime);
+    FifoRelease release(file);
+    EXPECT_EQ(snapshotLine(), "path=" + file + " mtime=1000000000 size=0 checksum=0\n");
+    EXPECT_FALSE(release.released());
 }
 
 TEST_F(IntegrityCheckerTest, CheckReportsHowTheFileChanged) {

@@ -10,9 +10,11 @@
 // validation worker's body and leaves data/errores.csv and the console
 // output behind; with --save it then saves the validated tree to FILE as
 // the program saves its last validation. KINDS is a comma list of format,
-// rules, percentages, references and summary. Exits 0 when the run
-// completed, whatever it found; 2 for a bad command line, 1 when it could
-// not run.
+// rules, percentages, references and summary. A run holds the lock of the
+// working directory's data folder from start to end; a second run there
+// waits for it. Exits 0 when the run completed, whatever it found; 2 for a
+// bad command line, 1 when it could not run or errores.csv could not be
+// written in full.
 
 #include <cctype>
 #include <cstdlib>
@@ -27,6 +29,8 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "Base64.h"
+#include "DataFolderLock.h"
+#include "FileSetValidator.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
 #include "Util.h"
@@ -149,10 +153,14 @@ int main(int argc, char** argv) {
                                   static_cast<unsigned int>(scrambled.size()));
         }
         const boost::filesystem::path start(startDirectory());
-        boost::filesystem::create_directories(start / "data");
-        if (!Util::writeFile((start / "data" / "vinfo").string(), stored)) {
+        // The whole run, from storing the rules to the last report, holds
+        // the data folder: a second run in this working directory waits.
+        DataFolderLock lock((start / "data").string());
+        if (!lock.lock()) return failure(lock.getError());
+        std::string reason;
+        if (!Util::writeFileAtomically((start / "data" / "vinfo").string(), stored, &reason)) {
             return failure("No fue posible guardar las reglas en " +
-                           (start / "data" / "vinfo").string());
+                           (start / "data" / "vinfo").string() + ": " + reason);
         }
 
         IniFile settings((start / "parametros.ini").string());
@@ -174,6 +182,8 @@ int main(int argc, char** argv) {
         if (!savePath.empty() && !ValidationOutput().saveValidatorTo(savePath, *validator)) {
             return failure("No fue posible guardar la validación en " + savePath);
         }
+        // The writer has said why; a cut report is no completed run.
+        if (validator->getFileSetValidator()->getResultHandler().getWriter().hasFailed()) return 1;
     } catch (const std::exception& problem) {
         return failure(std::string("La validación no pudo completarse: ") + problem.what());
     }
