@@ -8,8 +8,8 @@
 // The login flow: login() sets up the login request and starts the server
 // check; onServerChecked() starts the request or shows the failure;
 // onLoginDone() shows the failure, or keeps the user name and shows
-// "Verificando versión..." on a panel that cannot be used, where the version
-// check takes over (it is started from there once it exists).
+// "Verificando versión..." on a panel that cannot be used. The version check
+// starts right after that line; until it is built in, the flow stops there.
 
 #ifndef TARNEL_APP_APPLICATION_H
 #define TARNEL_APP_APPLICATION_H

@@ -34,6 +34,17 @@ protected:
         EXPECT_EQ(0, app->init());
         return app;
     }
+    // An application whose login (tried `attempts` times at once) waits for
+    // a reply the server sends a second late, pumped until the request is
+    // under way.
+    std::unique_ptr<Application> loginAnsweredLate(int attempts) {
+        server.setFaults(R"([{"path": "/login", "kind": "delay", "seconds": 1}])");
+        auto app = makeApplication();
+        for (int i = 0; i < attempts; ++i) app->login("usuario", "clave123");
+        EXPECT_TRUE(pumpMainLoopUntil([&] { return requestsTo("/prueba_servidor") == 1; }));
+        pumpMainLoopUntil([] { return false; }, 0.3);
+        return app;
+    }
     // Pumps until the GUI has been asked for the login panel `count` times.
     bool waitForLogin(size_t count = 1) {
         return pumpMainLoopUntil([&] { return gui->callsTo("showLogin").size() >= count; });
@@ -106,13 +117,8 @@ TEST_F(ApplicationTest, FailedLoginShowsTheMessageAndKeepsTheUser) {
 }
 
 TEST_F(ApplicationTest, SecondLoginDuringOneSendsNothing) {
-    server.setFaults(R"([{"path": "/login", "kind": "delay", "seconds": 1}])");
-    auto app = makeApplication();
-    app->login("usuario", "clave123");
-    app->login("usuario", "clave123");
-    // Once the server check is through, the request is under way.
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return requestsTo("/prueba_servidor") == 1; }));
-    pumpMainLoopUntil([] { return false; }, 0.3);
+    // Again during the server check, and during the request.
+    auto app = loginAnsweredLate(2);
     app->login("usuario", "otra");
     ASSERT_TRUE(waitForLogin());
     pumpMainLoopUntil([] { return false; }, 0.3);
@@ -204,11 +210,7 @@ TEST_F(ApplicationTest, QuitHidesEverything) {
 }
 
 TEST_F(ApplicationTest, GoingAwayDuringALoginWaitsAndRunsNoHandler) {
-    server.setFaults(R"([{"path": "/login", "kind": "delay", "seconds": 1}])");
-    auto app = makeApplication();
-    app->login("usuario", "clave123");
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return requestsTo("/prueba_servidor") == 1; }));
-    pumpMainLoopUntil([] { return false; }, 0.3);
+    auto app = loginAnsweredLate(1);
     // The request is being answered late; its handler is not queued yet.
     ASSERT_EQ(0u, requestsTo("/login"));
     app.reset();
