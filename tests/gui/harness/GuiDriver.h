@@ -40,6 +40,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -67,7 +68,9 @@ public:
     static void startToolkit();
 
     // Runs `work` on the GUI thread between two events (also inside a modal
-    // dialog's loop) and returns its result. Throws Stuck after 10 s.
+    // dialog's loop) and returns its result. Throws Stuck after 10 s. Called
+    // on the GUI thread (inside another onGui or a waitUntil condition) it
+    // just runs `work`, so the reading helpers below compose.
     template <class F>
     auto onGui(F&& work) -> decltype(work());
     // The same without waiting, for work that blocks until the script acts,
@@ -157,6 +160,7 @@ private:
     std::atomic<long long> lastBeat{0};
     std::atomic<long long> longestGap{0};
     std::string testName;
+    std::thread::id guiThread = std::this_thread::get_id();  // run()'s caller
     unsigned windDown = 0;  // GUI thread only
 };
 
@@ -173,6 +177,7 @@ struct GuiDriver::Call {
 template <class F>
 auto GuiDriver::onGui(F&& work) -> decltype(work()) {
     using R = decltype(work());
+    if (std::this_thread::get_id() == guiThread) return work();
     auto call = std::make_shared<Call>();
     if constexpr (std::is_void_v<R>) {
         call->work = std::forward<F>(work);

@@ -103,10 +103,10 @@ TEST_F(WidgetsTest, HelpBoxOpensItsAddressAndNothingWithoutOne) {
     GuiDriver::runWindow(window, [&](GuiDriver& ui) {
         ui.waitForWindow("Ayuda");
         ui.click(&without);
+        EXPECT_EQ(browser.nextCall(300), "");
         ui.click(&withAddress);
-        EXPECT_TRUE(browser.waitForCalls(1));
+        EXPECT_EQ(browser.nextCall(), "1|https://ayuda.example/regla?id=R12|");
     });
-    EXPECT_EQ(browser.calls(), std::vector<std::string>{"https://ayuda.example/regla?id=R12"});
 }
 
 TEST_F(WidgetsTest, LineBufferKeepsTheLastHundredLinesWithTheNewestInSight) {
