@@ -28,10 +28,11 @@ void WinPrepareForSending::update(const std::string& text, double fraction,
         GdkColor parsed;
         if (gdk_color_parse(colour.c_str(), &parsed)) {
             const Gdk::Color c(&parsed, true);
-            for (Gtk::StateType state : {Gtk::STATE_NORMAL, Gtk::STATE_PRELIGHT}) {
-                progressbarStatus->modify_bg(state, c);
-                progressbarStatus->modify_fg(state, c);
-            }
+            // The filled part is drawn in the prelight background; the
+            // trough keeps its own, so the progress stays visible.
+            progressbarStatus->modify_bg(Gtk::STATE_PRELIGHT, c);
+            progressbarStatus->modify_fg(Gtk::STATE_NORMAL, c);
+            progressbarStatus->modify_fg(Gtk::STATE_PRELIGHT, c);
         }
         progressbarStatus->show();
     }
