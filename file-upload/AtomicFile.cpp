@@ -48,6 +48,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         err = EBADF;
         return false;
     }
+    synced = false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
@@ -66,6 +67,7 @@ bool AtomicFile::copyFrom(int source) {
         err = EBADF;
         return false;
     }
+    synced = false;
     // In-kernel copy where the file systems allow it, plain reads otherwise.
     loff_t in = 0;
     for (;;) {
@@ -91,12 +93,18 @@ bool AtomicFile::copyFrom(int source) {
     }
 }
 
-bool AtomicFile::commit() {
+bool AtomicFile::sync() {
     if (fd < 0) {
         err = EBADF;
         return false;
     }
-    if (::fdatasync(fd) != 0) return fail();
+    if (!synced && ::fdatasync(fd) != 0) return fail();
+    synced = true;
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (!sync()) return false;
     // Renamed while still locked, so nobody takes it for a leftover.
     if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
     committed = true;

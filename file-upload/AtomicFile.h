@@ -31,8 +31,9 @@ public:
     bool write(const std::string& text) { return write(text.data(), text.size()); }
     // Appends the whole of the open descriptor `source`, from its start.
     bool copyFrom(int source);
-    // Flushes the data to the disk and renames the temporary onto the
-    // target, replacing it.
+    // Flushes the data to the disk (once).
+    bool sync();
+    // Syncs and renames the temporary onto the target, replacing it.
     bool commit();
 
     // errno of the step that failed.
@@ -50,6 +51,7 @@ private:
     std::string temp;
     int fd = -1;
     int err = 0;
+    bool synced = false;
     bool committed = false;
 };
 

@@ -21,6 +21,7 @@
 #include <curl/curl.h>
 
 #include "AtomicFile.h"
+#include "ServiceLog.h"
 #include "Sha1.h"
 
 namespace {
@@ -35,6 +36,8 @@ const std::int64_t MAX_FILE_SIZE = 2147483647;
 // A temporary queue file that no writer holds and that has not changed for
 // this long is the leftover of a killed writer.
 const std::chrono::seconds STALE_TEMPORARY(5);
+// Files of an entry whose description has been gone this long are left over.
+const std::chrono::seconds ORPHAN_AGE(60);
 
 using Clock = std::chrono::steady_clock;
 
@@ -48,15 +51,6 @@ std::string secondsText(double seconds) {
     out.imbue(std::locale::classic());
     out << static_cast<float>(seconds);
     return out.str();
-}
-
-std::string localTime() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts;
-    localtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
 }
 
 bool isDirectory(const std::string& path) {
@@ -475,8 +469,9 @@ int FileUploader::write_sizes_and_hashes(FileUpload& fu, const std::string& file
     return result;
 }
 
-int FileUploader::save_upload(const FileUpload& fu) {
-    if (!is_upload_id(fu.id)) return 1;
+namespace {
+
+std::string metaText(const FileUpload& fu) {
     std::ostringstream text;
     text.imbue(std::locale::classic());
     text << fu.id << "\r\n" << fu.filename << "\r\n"
@@ -486,9 +481,16 @@ int FileUploader::save_upload(const FileUpload& fu) {
         const FileChunk& c = fu.chunks[i];
         text << i << ' ' << c.size << ' ' << c.hash << ' ' << c.uploaded << "\r\n";
     }
+    return text.str();
+}
+
+}  // namespace
+
+int FileUploader::save_upload(const FileUpload& fu) {
+    if (!is_upload_id(fu.id)) return 1;
     const std::string path = queue_file(fu.id, ".meta");
     AtomicFile meta(path);
-    if (meta.open() && meta.write(text.str()) && meta.commit()) return 0;
+    if (meta.open() && meta.write(metaText(fu)) && meta.commit()) return 0;
     print("[FileUploader::save_upload] Couldn't write %s: %s\n", path.c_str(), std::strerror(meta.error()));
     return 1;
 }
@@ -583,12 +585,25 @@ bool FileUploader::parse_uploads(const std::string& dir, FILE_MAP& map) {
     return !error;
 }
 
-void FileUploader::remove_stale_temporaries(const std::string& dir) {
+void FileUploader::remove_leftovers(const std::string& dir) {
     std::error_code error;
     std::filesystem::directory_iterator it(dir, error);
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error))
-        if (it->path().extension() == ".tmp")
-            AtomicFile::removeIfStale(it->path().string(), STALE_TEMPORARY);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        const std::string extension = path.extension().string();
+        if (extension == ".tmp") {
+            AtomicFile::removeIfStale(path.string(), STALE_TEMPORARY);
+            continue;
+        }
+        // Files of an entry without a description: what a kill left of a
+        // deletion, or of an add between its two renames.
+        const std::string id = path.stem().string();
+        struct stat st;
+        if ((extension == ".file" || extension == ".upload" || extension == ".delete") && is_upload_id(id) &&
+            !file_exists(queue_file(id, ".meta")) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            std::time(nullptr) - st.st_ctime >= ORPHAN_AGE.count())
+            removeIfThere(path.string());
+    }
 }
 
 // ---- Operations of the window program -------------------------------------
@@ -646,13 +661,16 @@ int FileUploader::add(const std::string& file, std::string& return_id, FileAddRe
     report(FILE_ADD_COPY_FILE, "Copiando el archivo...");
     print("[FileUploader::add] Copy file...\n");
     start = Clock::now();
+    // The copy stays under its temporary name until its description is
+    // written too; then both are renamed into place, description last. A
+    // copy without a description is the leftover of a kill and is replaced.
     const std::string copy = queue_file(id, ".file");
+    AtomicFile copyTarget(copy);
     bool copied = false;
-    if (!file_exists(copy)) {
+    if (!file_exists(queue_file(id, ".meta"))) {
         const int source = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (source >= 0) {
-            AtomicFile target(copy);
-            copied = target.open() && target.copyFrom(source) && target.commit();
+            copied = copyTarget.open() && copyTarget.copyFrom(source) && copyTarget.sync();
             ::close(source);
         }
     }
@@ -674,9 +692,13 @@ int FileUploader::add(const std::string& file, std::string& return_id, FileAddRe
     for (char& c : fu.filename)
         if (c == '\n' || c == '\r') c = '_';
     int result = write_sizes_and_hashes(fu, file, fileHash, chunkSize, why);
-    if (result == 0 && save_upload(fu) != 0) {
-        why = "no fue posible escribir " + queue_file(id, ".meta");
-        result = 1;
+    if (result == 0) {
+        AtomicFile meta(queue_file(id, ".meta"));
+        if (!meta.open() || !meta.write(metaText(fu)) || !meta.sync() || !copyTarget.commit() ||
+            !meta.commit()) {
+            why = "no fue posible escribir " + queue_file(id, ".meta");
+            result = 1;
+        }
     }
     if (result != 0) {
         removeIfThere(copy);
@@ -756,12 +778,13 @@ bool FileUploader::move_to_sent(const FileUpload& fu) {
         print("Couldn't move %s to %s\n", copy.c_str(), sent.c_str());
         return false;
     }
+    // No marker may outlive the entry in the pending folder.
+    notify_end_upload(fu.id);
     const std::string meta = queue_file(fu.id, ".meta");
     if (!moveFile(meta, sent + "/" + fu.id + ".meta")) {
         print("Couldn't move %s to %s\n", meta.c_str(), sent.c_str());
         return false;
     }
-    notify_end_upload(fu.id);
     return true;
 }
 
@@ -970,7 +993,9 @@ bool FileUploader::handle_upload_reply(FileUpload& fu, int chunk_index, const st
     FileChunk& chunk = fu.chunks[static_cast<std::size_t>(chunk_index)];
     switch (code) {
     case FU_UPLOAD_JOIN_OK:
-        chunk.uploaded = 1;
+        // Joined: the server has every chunk, also those whose reply a
+        // restart lost.
+        for (FileChunk& c : fu.chunks) c.uploaded = 1;
         if (file_exists(queue_file(fu.id, ".meta")) && !is_scheduled_for_deletion(fu.id) &&
             save_upload(fu) == 0)
             move_to_sent(fu);
@@ -1060,17 +1085,17 @@ bool FileUploader::start_loop() {
 }
 
 void FileUploader::loop_cycle() {
-    print("\n--- %s -----------------------------------------------------\n", localTime().c_str());
+    print("\n--- %s -----------------------------------------------------\n", logTime().c_str());
     log_rotation();
     while (pause_file_exists() && was_stopped() == 0) {
         sleep(interval);
-        print(" %s Pause\n", localTime().c_str());
+        print(" %s Pause\n", logTime().c_str());
     }
 
     print("\n[Parsing pending uploads]\n");
     const std::string dir = get_pending_dir();
     FILE_MAP uploads;
-    remove_stale_temporaries(dir);
+    remove_leftovers(dir);
     if (!parse_uploads(dir, uploads)) print("Couldn't list %s\n", dir.c_str());
     if (uploads.empty()) {
         print("    No files parsed\n");

@@ -257,7 +257,9 @@ private:
     // meanwhile (no ID.meta, or ID.delete).
     void save_if_queued(const FileUpload& fu);
     void delete_scheduled(const std::string& file_id);
-    void remove_stale_temporaries(const std::string& dir);
+    // Removes temporaries no writer holds any more, and files of entries
+    // whose description has long been gone.
+    void remove_leftovers(const std::string& dir);
     bool can_go_on() const;
 
     std::atomic<int> stopFlag{0};

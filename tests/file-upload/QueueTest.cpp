@@ -20,6 +20,7 @@
 #include "AtomicFile.h"
 #include "FileUploader.h"
 #include "QueueDir.h"
+#include "ServiceLog.h"
 #include "Sha1.h"
 
 namespace {
@@ -481,6 +482,21 @@ TEST(FileUploaderLoop, MovesAcrossFileSystems) {
     EXPECT_EQ("x", readAll(sent + "/" + ID + ".file"));
     EXPECT_EQ(ID, readAll(sent + "/" + ID + ".meta").substr(0, 40));
     EXPECT_FALSE(std::filesystem::exists(sent + "/" + ID + ".meta.tmp"));
+}
+
+TEST(ServiceLog, OneStampedLinePerCall) {
+    QueueDir q;
+    EXPECT_EQ(0, WriteToLog("Before f.loop()"));
+    EXPECT_EQ(0, WriteToLog(std::string("After f.loop()")));
+    const std::vector<std::string> lines = crlfLines(q.file("logs/tarnel-uploadsvc.log"));
+    ASSERT_EQ(2u, lines.size());
+    // "[2024-05-01 12:00:00] Before f.loop()"
+    EXPECT_EQ(37u, lines[0].size());
+    EXPECT_EQ('[', lines[0][0]);
+    EXPECT_EQ("] Before f.loop()", lines[0].substr(20));
+    EXPECT_EQ("] After f.loop()", lines[1].substr(20));
+    std::filesystem::remove_all(q.file("logs"));
+    EXPECT_EQ(-1, WriteToLog("perdida"));
 }
 
 // ---- Temporary files ----------------------------------------------------------

@@ -354,6 +354,22 @@ TEST_F(UploadTest, CancelMidChunkAbortsAndDeletes) {
     EXPECT_TRUE(q->list().empty());
 }
 
+// An entry deleted while its request was under way is not written back
+// when the reply comes.
+TEST_F(UploadTest, ReplyToAnEntryDeletedMeanwhileIsNotSaved) {
+    auto q = queue(1000);
+    const std::string id = queued(*q, 1000, 14);
+    server_->setFaults(R"([{"field": {"command": "add"}, "kind": "delay", "seconds": 1}])");
+    FileUploader up;
+    std::string out;
+    cycleWhile(up, *q, id, [&] {
+        std::filesystem::remove(q->pending(id + ".meta"));
+        std::filesystem::remove(q->pending(id + ".file"));
+    }, out);
+    EXPECT_NE(std::string::npos, out.find("Response: 100")) << out;
+    EXPECT_TRUE(q->list().empty());
+}
+
 TEST_F(UploadTest, StopEndsTheLoopMidChunkAndWhilePaused) {
     auto q = queue(1048576);
     const std::string id = queued(*q, 1048576, 13);

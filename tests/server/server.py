@@ -250,6 +250,13 @@ class Server(http.server.ThreadingHTTPServer):
         self.log_lock = threading.Lock()
         self.log_path = os.path.join(state, "requests.jsonl")
 
+    def handle_error(self, request, client_address):
+        # A client that went away mid-request (killed, timed out) is part of
+        # the tests; anything else is worth its traceback.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
+
     def route(self, method, path, function, prefix=False):
         """function(server, request) -> Reply. A prefix route matches every
         path that starts with it; the first match wins."""
