@@ -101,7 +101,8 @@ bool readCode(const std::string& reply, int& code, const char*& rest) {
     return fits;
 }
 
-// One blank-delimited field of a description, or an integer field.
+// Reads a description field by field: blank-delimited words and integers,
+// and the one field that runs to the end of its line (the file name).
 class MetaReader {
 public:
     explicit MetaReader(const std::string& text) : s(text) {}
@@ -907,8 +908,12 @@ int FileUploader::do_correct_hash(const FileUpload& fu, int chunk_index, std::st
 
 // ---- Replies --------------------------------------------------------------
 
+bool FileUploader::still_queued(const FileUpload& fu) const {
+    return file_exists(queue_file(fu.id, ".meta")) && !is_scheduled_for_deletion(fu.id);
+}
+
 void FileUploader::save_if_queued(const FileUpload& fu) {
-    if (file_exists(queue_file(fu.id, ".meta")) && !is_scheduled_for_deletion(fu.id)) save_upload(fu);
+    if (still_queued(fu)) save_upload(fu);
 }
 
 void FileUploader::mark_for_resending(FileUpload& fu, const char* list) {
@@ -967,7 +972,7 @@ void FileUploader::handle_add_reply(FileUpload& fu, const std::string& response)
         print("Received FU_ADD_INTERNAL_SYNC_ERROR\n");
         break;
     case FU_ADD_FILE_JOINED:
-        if (!file_exists(queue_file(fu.id, ".meta")) || is_scheduled_for_deletion(fu.id)) break;
+        if (!still_queued(fu)) break;
         fu.whole_file.uploaded = 1;
         for (FileChunk& chunk : fu.chunks) chunk.uploaded = 1;
         if (save_upload(fu) == 0) move_to_sent(fu);
@@ -996,8 +1001,7 @@ bool FileUploader::handle_upload_reply(FileUpload& fu, int chunk_index, const st
         // Joined: the server has every chunk, also those whose reply a
         // restart lost.
         for (FileChunk& c : fu.chunks) c.uploaded = 1;
-        if (file_exists(queue_file(fu.id, ".meta")) && !is_scheduled_for_deletion(fu.id) &&
-            save_upload(fu) == 0)
+        if (still_queued(fu) && save_upload(fu) == 0)
             move_to_sent(fu);
         return true;
     case FU_UPLOAD_INVALID_HASH_WHOLE_FILE:
@@ -1023,7 +1027,8 @@ bool FileUploader::handle_upload_reply(FileUpload& fu, int chunk_index, const st
             return false;
         }
         chunk.hash = hash;
-        save_if_queued(fu);
+        if (!still_queued(fu)) return true;
+        save_upload(fu);
         std::string reply;
         const int result = do_correct_hash(fu, chunk_index, reply);
         if (result != 0) print("Correcting hash of %s chunk %d failed with code %d\n", fu.id.c_str(),

@@ -5,15 +5,15 @@
 // chunks and moves finished entries to the sent folder. The two programs
 // share nothing but these files and the settings.
 //
-// Queue files, for an entry of id ID (40 upper-case hexadecimal digits):
-//   ID.file    the queued copy          ID.meta    its description (CR LF):
-//   ID.upload  a request is under way     ID
-//   ID.delete  cancelled mid-request      file name
-//   PAUSE_FILE the queue is paused        t SIZE HASH UPLOADED
-//                                         INDEX SIZE HASH UPLOADED  (a chunk)
-// ID.meta is the commit point: an entry exists while its description does,
-// and every queue file is replaced atomically (written as NAME.tmp, flushed,
-// renamed), so a kill at any moment leaves no entry or a whole one.
+// Queue files in the pending folder, for an entry of id ID (40 upper-case
+// hexadecimal digits): ID.file the queued copy; ID.meta its description, CR
+// LF lines "ID", the file name, "t SIZE HASH UPLOADED" and one
+// "INDEX SIZE HASH UPLOADED" per chunk; ID.upload while a request of it is
+// under way; ID.delete when it was cancelled mid-request; PAUSE_FILE while
+// the queue is paused. ID.meta is the commit point: an entry exists while
+// its description does, and every queue file is replaced atomically (written
+// as NAME.tmp, flushed, renamed), so a kill at any moment leaves no entry or
+// a whole one.
 //
 // Settings and relative paths ("parametros.ini", "logs/file-uploader.log")
 // are taken in the working directory, the program's start folder. Each
@@ -139,8 +139,10 @@ public:
     // paused; a stop, a pause or ID.delete aborts a transfer under way.
     void loop_cycle();
 
-    // Requests the loop to end: safe from any thread; takes effect within a
-    // second (a transfer under way is aborted, a wait is cut short).
+    // Requests the loop to end: safe from any thread, but not from a signal
+    // handler (it takes a lock); takes effect within a second (a transfer
+    // under way is aborted, a wait is cut short). A stop before loop starts
+    // makes it return after its start checks.
     void stop();
     int was_stopped() const;
 
@@ -250,11 +252,13 @@ private:
     int perform(void* curl, ChunkReader& reader, std::string& server_response);
 
     void handle_add_reply(FileUpload& fu, const std::string& response);
-    // True when the entry left the queue (moved to the sent folder).
+    // True when the entry needs nothing more this cycle: joined (and moved
+    // to the sent folder unless it was cancelled meanwhile).
     bool handle_upload_reply(FileUpload& fu, int chunk_index, const std::string& response);
     void mark_for_resending(FileUpload& fu, const char* list);
-    // Saves the record after a reply, unless the entry was cancelled
-    // meanwhile (no ID.meta, or ID.delete).
+    // Whether the entry was not cancelled meanwhile: ID.meta is there and
+    // ID.delete is not. Only such an entry is written back after a reply.
+    bool still_queued(const FileUpload& fu) const;
     void save_if_queued(const FileUpload& fu);
     void delete_scheduled(const std::string& file_id);
     // Removes temporaries no writer holds any more, and files of entries

@@ -90,6 +90,15 @@ protected:
         std::ofstream(meta, std::ios::binary | std::ios::trunc) << out;
     }
 
+    // An entry of one 1 MiB chunk, with a server that takes ten seconds to
+    // read it.
+    std::unique_ptr<QueueDir> slowChunk(unsigned seed, std::string& id) {
+        auto q = queue(1048576);
+        id = queued(*q, 1048576, seed);
+        server_->setFaults(R"([{"path": "/upload", "kind": "throttle", "rate": 100000}])");
+        return q;
+    }
+
     static std::string joined(const std::string& id) {
         return server_->stateFile("uploads/" + id + "/joined");
     }
@@ -321,11 +330,9 @@ Clock::duration cycleWhile(FileUploader& up, const QueueDir& q, const std::strin
 }
 
 TEST_F(UploadTest, PauseMidChunkAbortsAndTheChunkIsResent) {
-    auto q = queue(1048576);
-    const std::string id = queued(*q, 1048576, 11);
+    std::string id;
+    auto q = slowChunk(11, id);
     const std::string meta = q->pending(id + ".meta");
-    // At 100 kB/s the chunk would take ten seconds.
-    server_->setFaults(R"([{"path": "/upload", "kind": "throttle", "rate": 100000}])");
     FileUploader up;
     FileUploader window;
     std::string out;
@@ -341,9 +348,8 @@ TEST_F(UploadTest, PauseMidChunkAbortsAndTheChunkIsResent) {
 }
 
 TEST_F(UploadTest, CancelMidChunkAbortsAndDeletes) {
-    auto q = queue(1048576);
-    const std::string id = queued(*q, 1048576, 12);
-    server_->setFaults(R"([{"path": "/upload", "kind": "throttle", "rate": 100000}])");
+    std::string id;
+    auto q = slowChunk(12, id);
     FileUploader up;
     FileUploader window;
     std::string out;
@@ -371,9 +377,8 @@ TEST_F(UploadTest, ReplyToAnEntryDeletedMeanwhileIsNotSaved) {
 }
 
 TEST_F(UploadTest, StopEndsTheLoopMidChunkAndWhilePaused) {
-    auto q = queue(1048576);
-    const std::string id = queued(*q, 1048576, 13);
-    server_->setFaults(R"([{"path": "/upload", "kind": "throttle", "rate": 100000}])");
+    std::string id;
+    auto q = slowChunk(13, id);
     {
         FileUploader up;
         std::string out;

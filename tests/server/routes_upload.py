@@ -126,13 +126,20 @@ class Store:
         return True
 
 
-def add(server, request):
+def file_part(request, pattern, missing, misnamed):
+    """(part "file", its name matched with `pattern`, None), or (None, None,
+    the reply code `missing` or `misnamed`)."""
     part = request.part("file")
     if part is None or part.filename is None:
-        return "105"
-    name = META_NAME.match(part.filename)
-    if not name:
-        return "104"
+        return None, None, missing
+    name = pattern.match(part.filename)
+    return (part, name, None) if name else (None, None, misnamed)
+
+
+def add(server, request):
+    part, name, error = file_part(request, META_NAME, "105", "104")
+    if error:
+        return error
     meta = parse_meta(part.value)
     if meta is None or meta["id"] != name.group(1):
         return "101"
@@ -153,12 +160,9 @@ def add(server, request):
 
 
 def upload(server, request):
-    part = request.part("file")
-    if part is None or part.filename is None:
-        return "209"
-    name = CHUNK_NAME.match(part.filename)
-    if not name:
-        return "208"
+    part, name, error = file_part(request, CHUNK_NAME, "209", "208")
+    if error:
+        return error
     store = Store(server, name.group(1))
     if store.joined():
         return "200"

@@ -19,6 +19,7 @@
 // Exits 0 when every trial passed, 1 otherwise (a failed trial's folder is
 // kept and named), 2 for a bad command line.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,20 +132,27 @@ private:
         return std::uniform_int_distribution<std::size_t>(low, high)(random);
     }
 
-    // The entries of the queue as a reader sees them.
-    FILE_MAP entries() {
-        FILE_MAP map;
+    // Runs `f` in the trial's folder, without the queue's progress lines.
+    template <class F>
+    void quietlyInFolder(F f) {
         const std::string previous = fs::current_path().string();
         fs::current_path(dir);
         std::fflush(stdout);
-        // The listing prints a line per entry; not wanted here.
         const int out = dup(1);
-        std::freopen("/dev/null", "w", stdout);
-        FileUploader().get_pending_uploads(map);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        close(null);
+        f();
         std::fflush(stdout);
         dup2(out, 1);
         close(out);
         fs::current_path(previous);
+    }
+
+    // The entries of the queue as a reader sees them.
+    FILE_MAP entries() {
+        FILE_MAP map;
+        quietlyInFolder([&] { FileUploader().get_pending_uploads(map); });
         return map;
     }
 
@@ -165,36 +173,22 @@ private:
     // Queues the file in a child killed at a random moment; queues it here
     // when the kill left no entry.
     std::string queue() {
-        int code = -1;
         runKilled(dir, std::chrono::microseconds(pick(0, 4000)),
                   [] {
                       FileUploader up;
                       std::string id;
                       return up.add("paquete.7z", id);
                   },
-                  [] { return false; }, &code);
+                  [] { return false; }, nullptr);
         FILE_MAP map = entries();
         if (map.size() > 1) return "two entries after one add";
         if (map.size() == 1) {
             id = map.begin()->first;
             return whole(map.begin()->second);
         }
-        // None: queue it now. A kill after the copy leaves the copy, and the
-        // same id is refused until the second is over.
-        const std::string previous = fs::current_path().string();
-        fs::current_path(dir);
-        int result = 5;
-        for (int attempt = 0; attempt < 3 && result == 5; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            std::fflush(stdout);
-            const int out = dup(1);
-            std::freopen("/dev/null", "w", stdout);
-            result = FileUploader().add("paquete.7z", id);
-            std::fflush(stdout);
-            dup2(out, 1);
-            close(out);
-        }
-        fs::current_path(previous);
+        // None: queue it now, over whatever the kill left.
+        int result = -1;
+        quietlyInFolder([&] { result = FileUploader().add("paquete.7z", id); });
         if (result != 0) return "add failed with " + std::to_string(result);
         map = entries();
         if (map.size() != 1) return "not one entry after add";
@@ -223,7 +217,6 @@ private:
     }
 
     std::string check() {
-        // Give a loop killed right after the move no chance to matter: it is dead.
         if (readAll(server.stateFile("uploads/" + id + "/joined")) != original)
             return "the server's file is not the original";
         if (readAll(dir + "/sent/" + id + ".file") != original) return "the sent copy is not the original";
