@@ -14,15 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "ProgramRun.h"
+#include "QueueDir.h"
 #include "TempDir.h"
 #include "UploadService.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -96,14 +92,14 @@ TEST_F(InstallTest, InstallWritesTheUnitOnceAndUninstallRemovesIt) {
     ProgramRun result = run("INSTALL");
     EXPECT_EQ(0, result.exitCode);
     EXPECT_EQ(installed(), result.output);
-    EXPECT_EQ(lines(expectedUnit(me->pw_name)), lines(readFile(unit())));
+    EXPECT_EQ(lines(expectedUnit(me->pw_name)), lines(readAll(unit())));
 
     // Installed already: the unit stays as it is.
-    const std::string before = readFile(unit());
+    const std::string before = readAll(unit());
     result = run("install");
     EXPECT_EQ(0, result.exitCode);
     EXPECT_EQ("CreateService failed (" + program + ")\n", result.output);
-    EXPECT_EQ(before, readFile(unit()));
+    EXPECT_EQ(before, readAll(unit()));
 
     result = run("UnInstall");
     EXPECT_EQ(0, result.exitCode);
@@ -132,7 +128,7 @@ TEST_F(InstallTest, UnitRunsAsTheFolderOwner) {
         ASSERT_EQ(0, chown(folder.c_str(), c.uid, static_cast<gid_t>(-1)));
         std::filesystem::remove(unit());
         EXPECT_EQ(installed(), run("install").output);
-        EXPECT_EQ(lines(expectedUnit(c.user)), lines(readFile(unit())));
+        EXPECT_EQ(lines(expectedUnit(c.user)), lines(readAll(unit())));
     }
 }
 

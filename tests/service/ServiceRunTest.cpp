@@ -20,8 +20,8 @@
 #include "FileUploader.h"
 #include "ProgramRun.h"
 #include "QueueDir.h"
+#include "SharedServerTest.h"
 #include "TempDir.h"
-#include "TestServer.h"
 #include "UploadService.h"
 
 namespace {
@@ -111,18 +111,13 @@ TEST(ServiceCommandLineTest, ArgumentsAndTheServiceVariable) {
     }
 }
 
-class ServiceRunTest : public ::testing::Test {
+class ServiceRunTest : public SharedServerTest<ServiceRunTest> {
 protected:
-    static void SetUpTestSuite() { server_ = new TestServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_GT(server_->port(), 0) << "the test server did not start";
+        SharedServerTest::SetUp();
+        if (HasFatalFailure()) return;
         server_->clearFaults();
-        q = std::make_unique<QueueDir>("chunk_size=1048576\r\ntarget_url=" + server_->url("/upload") +
-                                       "\r\n");
+        q = std::make_unique<QueueDir>("chunk_size=1048576\r\ntarget_url=" + url("/upload") + "\r\n");
     }
     void TearDown() override { server_->clearFaults(); }
 
@@ -155,11 +150,8 @@ protected:
         EXPECT_EQ("Status SERVICE_STOPPED", log.back()) << joinLines(log);
     }
 
-    static TestServer* server_;
     std::unique_ptr<QueueDir> q;
 };
-
-TestServer* ServiceRunTest::server_ = nullptr;
 
 TEST_F(ServiceRunTest, UploadsTheQueueAndStopsWhenIdle) {
     const std::string id = queued(2500000, 1);
