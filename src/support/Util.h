@@ -148,6 +148,10 @@ public:
     // The same on a detached thread; returns true at once.
     static bool openUrlInThread(const std::string& url);
 
+    // libcurl's process-wide set-up, done once whoever calls first; every
+    // code path that makes a libcurl handle calls it before.
+    static void initHttp();
+
     // GET of `url`, body appended to *output; true when the transfer
     // completed, whatever the HTTP status. Certificates are verified; a
     // transfer that cannot connect or finish within the time-outs fails.

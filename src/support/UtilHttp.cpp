@@ -4,15 +4,11 @@
 
 #include <mutex>
 
-namespace {
-
-// libcurl's global set-up is not thread-safe and must happen once.
-void initCurlOnce() {
+void Util::initHttp() {
+    // libcurl's global set-up is not thread-safe and must happen once.
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
 }
-
-}  // namespace
 
 size_t Util::curlWriteCallback(char* data, size_t size, size_t count, void* output) {
     const size_t bytes = size * count;
@@ -24,7 +20,7 @@ bool Util::httpGet(const std::string& url, std::string* output, long connectTime
                    long totalTimeoutMs, long* status, bool webOnly) {
     if (status != nullptr) *status = 0;
     if (output == nullptr) return false;
-    initCurlOnce();
+    initHttp();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return false;
     // An empty Expect header: never wait for an interim "100 Continue".

@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 #include "TempDir.h"
+#include "XdgOpenStub.h"
 
 namespace fs = boost::filesystem;
 
@@ -149,49 +150,26 @@ TEST_F(UtilProcessTest, WithoutWaitReturnsAtOnceAndReapsTheChild) {
 }
 
 TEST_F(UtilProcessTest, OpenUrlRunsXdgOpenWithTheAddressAsOneArgument) {
-    // A stand-in xdg-open first on PATH records its arguments.
-    const fs::path fake = dir_ / "xdg-open";
-    const std::string record = (dir_ / "args").string();
-    {
-        std::ofstream script(fake.string());
-        script << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << record << ".tmp\"\nmv \""
-               << record << ".tmp\" \"" << record << "\"\n";
-    }
-    fs::permissions(fake, fs::owner_all);
-    const char* oldPath = std::getenv("PATH");
-    const std::string saved = oldPath ? oldPath : "";
-    setenv("PATH", (dir_.string() + ":" + saved).c_str(), 1);
-
-    auto recorded = [&record]() {
-        std::string text;
-        for (int i = 0; i < 200; ++i) {
-            if (Util::readFile(record, text)) break;
-            Util::sleep(20);
-        }
-        fs::remove(record);
-        return text;
-    };
+    XdgOpenStub xdgOpen;
 
     const std::string address = "http://example.org/a b?q=\"x\"&y=$(id)";
     EXPECT_TRUE(Util::openUrl(address));
-    EXPECT_EQ("1|" + address + "|", recorded());
+    EXPECT_EQ("1|" + address + "|", xdgOpen.nextCall());
 
     testing::internal::CaptureStdout();
     EXPECT_TRUE(Util::openUrlInThread("HTTPS://example.org/"));
-    EXPECT_EQ("1|HTTPS://example.org/|", recorded());
+    EXPECT_EQ("1|HTTPS://example.org/|", xdgOpen.nextCall());
     Util::sleep(200);
     EXPECT_EQ("destructor\n", testing::internal::GetCapturedStdout());
 
     EXPECT_TRUE(Util::openUrl("file:///tmp/x.html"));
-    EXPECT_EQ("1|file:///tmp/x.html|", recorded());
+    EXPECT_EQ("1|file:///tmp/x.html|", xdgOpen.nextCall());
 
     for (const char* refused : {"javascript:alert(1)", "ftp://example.org/", "-h", "",
                                 "/etc/passwd", "mailto:a@b"}) {
         EXPECT_FALSE(Util::openUrl(refused)) << refused;
     }
-    Util::sleep(100);
-    EXPECT_FALSE(fs::exists(record));
-    setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ("", xdgOpen.nextCall(100));
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The controller of the interactive program. It owns the settings, one
+// object of every background worker and the GUI facade. Windows never talk
+// to each other: they call these operations, and the controller answers by
+// calling the facade. Every long operation runs on a worker whose slot
+// posts the matching handler (on...) to the GUI main loop; every operation
+// and handler here runs on the GUI thread.
+//
+// The login flow: login() sets up the login request and starts the server
+// check; onServerChecked() starts the request or shows the failure;
+// onLoginDone() shows the failure, or keeps the user name and shows
+// "Verificando versión..." on a panel that cannot be used. The version check
+// starts right after that line; until it is built in, the flow stops there.
+
+#ifndef TARNEL_APP_APPLICATION_H
+#define TARNEL_APP_APPLICATION_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AuthenticationThread.h"
+#include "CheckServerThread.h"
+#include "GuiFacade.h"
+#include "IniFile.h"
+#include "PartialValidationOptions.h"
+#include "ReportingOption.h"
+#include "UserNameSource.h"
+#include "ValidationThread.h"
+#include "Validator.h"
+
+class Application : public UserNameSource {
+public:
+    // Makes the facade; called once, last in the constructor. The program
+    // passes one that builds the toolkit's Gui from its command line.
+    using GuiFactory = std::function<std::unique_ptr<GuiFacade>()>;
+
+    // Settings not read yet, workers idle, no user, no validation; the
+    // facade made last and handed this object.
+    explicit Application(const GuiFactory& makeGui);
+    // Waits for running workers, takes back their posts that have not run,
+    // then deletes the validation tree and the facade.
+    ~Application() override;
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Reads "parametros.ini" in the start directory: 0, or 1 when it cannot
+    // be read (the program then ends without a window).
+    int init();
+    // The facade's run: the login panel and the main loop, until hideAll.
+    void run();
+
+    // Starts the server check, after which the login request goes out.
+    // Ignored while an earlier login (its server check or its request) or
+    // another request of the login worker is under way.
+    void login(const std::string& user, const std::string& password);
+    // The main menu, with its back button when the login listed options.
+    void showMainMenu();
+    // The last saved validation in the history window, or a warning when
+    // there is none or it cannot be read.
+    void loadLastResults();
+    // Hides every window, which ends the main loop; a running worker is not
+    // waited for.
+    void requestQuit();
+
+    const IniFile& getIniFile() const { return iniFile; }
+    // The user of the last successful login; empty before one.
+    std::string getUserName() const override { return userName; }
+    GuiFacade* getGui() const { return gui.get(); }
+    // The tree of the last validation started or loaded; null at first.
+    Validator* getValidator() const { return validator.get(); }
+    // A worker run is under way (the destructor would wait for it). Every
+    // worker kind counts here.
+    bool hasRunningWorker() const { return loginRunning || authenticationThread.isRunning(); }
+
+    // Completion handlers, posted by the workers' slots.
+    void onServerChecked();
+    void onLoginDone();
+
+private:
+    std::unique_ptr<GuiFacade> gui;
+    IniFile iniFile;
+    CheckServerThread checkServerThread;
+    AuthenticationThread authenticationThread;
+    // checkVersionThread comes here with the version check.
+    ValidationThread validationThread;
+    // fileSendingThread and downloadFileThread come here with the
+    // submission preparation and the self-update.
+    std::string userName;
+    std::string periodState;
+    ReportingOption currentOption;
+    std::string lastFolder;
+    std::int32_t maxErrors;
+    PartialValidationOptions partialOptions;
+    std::unique_ptr<Validator> validator;
+    // From login() until its flow ends in a handler.
+    bool loginRunning;
+};
+
+#endif
