@@ -48,6 +48,10 @@ public:
     void write(const std::string& name, const std::string& content) {
         root.write("carpeta/" + name, content);
     }
+    // Takes a data file out of the folder, if it is there.
+    void remove(const std::string& name) {
+        boost::filesystem::remove(root.file("carpeta/" + name));
+    }
 
     // Reads the rules and validates the folder; `errorLimit` ERROR findings
     // stop a file (0: never). The tree, or null after a failed expectation.

@@ -1,11 +1,16 @@
 // Data files for the example rules (tests/data/rules/completo.xml): the
 // files "afiliados.txt" (code AFI, required) and "sucursales.txt" (code
-// SUC, optional), clean and with one kind of fault each.
+// SUC, optional), clean and with one kind of fault each, and runs of the
+// rules over them. Also a small rules document of required percentages.
 
 #ifndef TARNEL_TESTS_COMMON_EXAMPLEFOLDERS_H
 #define TARNEL_TESTS_COMMON_EXAMPLEFOLDERS_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "EngineRun.h"
 
 namespace example {
 
@@ -60,6 +65,41 @@ inline void referenceCounts(std::string& afiliados, std::string& sucursales) {
             afiliados += rut(10000000 + code) + ";Nombre;" + std::to_string(code) +
                          ";20240105;100\n";
     }
+}
+
+// Writes both data files into the run's folder (null: that file is
+// missing) and runs the example rules over it.
+inline FileSetValidator* runExample(
+    EngineRun& run, const char* afiliados, const char* sucursales = kSucursales,
+    const PartialValidationOptions& options = PartialValidationOptions(), int32_t errorLimit = 0) {
+    const std::pair<const char*, const char*> files[] = {{"afiliados.txt", afiliados},
+                                                         {"sucursales.txt", sucursales}};
+    for (const auto& file : files) {
+        if (file.second != nullptr) run.write(file.first, file.second);
+        else run.remove(file.first);
+    }
+    return run.run(options, errorLimit);
+}
+
+// A rules document of one required file "p.txt" (code POR) whose fields
+// C1, C2 ... are strings that require the given percentages; no
+// references, no tables.
+inline std::string percentageRules(const std::vector<int>& required) {
+    std::string fields;
+    for (size_t i = 0; i < required.size(); ++i) {
+        fields += "<campo id=\"" + std::to_string(i + 1) + "\" nombre=\"C" +
+                  std::to_string(i + 1) + "\"><obligatorio>" + std::to_string(required[i]) +
+                  "</obligatorio><formato><TIPO_DATO>STRING</TIPO_DATO><LARGO>10</LARGO>"
+                  "</formato></campo>";
+    }
+    return "<validaciones id_ccaf=\"10\" nombre_ccaf=\"Caja\" codigo_caja=\"10\" id_plazo=\"1\" "
+           "mes_plazo=\"07\" anno_plazo=\"2024\" estado_plazo=\"activo\" version_xml=\"1\" "
+           "fecha_xml=\"20240801\"><archivo id=\"1\" codigo_archivo=\"POR\" nombre=\"P\">"
+           "<requerido>1</requerido><nombre>p.txt</nombre><separador>;</separador>"
+           "<cantidad_campos ayuda=\"Campos\" ayuda_fila=\"Campos\">" +
+           std::to_string(required.size()) + "</cantidad_campos><campos>" + fields +
+           "</campos></archivo><informe><firma_electronica obligatoria=\"0\" "
+           "advertencia_de_expiracion=\"30\"/></informe></validaciones>";
 }
 
 }  // namespace example

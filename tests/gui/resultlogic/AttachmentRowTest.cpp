@@ -46,9 +46,7 @@ TEST(AttachmentRowTest, OnlyErrorsCountAgainstATable) {
 
 TEST(AttachmentRowTest, MissingTableOfARun) {
     EngineRun run(EngineRun::exampleRules());
-    run.write("afiliados.txt", example::kAfiliados);
-    run.write("sucursales.txt", example::kSucursales);
-    FileSetValidator* fileSet = run.run();
+    FileSetValidator* fileSet = example::runExample(run, example::kAfiliados);
     ASSERT_NE(fileSet, nullptr);
     ASSERT_EQ(fileSet->getAttachmentsValidator().size(), 1u);
     const Attachment& attachment = fileSet->getAttachmentsValidator()[0];

@@ -30,9 +30,8 @@ protected:
     FileValidator& afiliados(const std::string& content,
                              const PartialValidationOptions& options = PartialValidationOptions(),
                              int32_t errorLimit = 0) {
-        run.write("sucursales.txt", example::kSucursales);
-        run.write("afiliados.txt", content);
-        fileSet = run.run(options, errorLimit);
+        fileSet = example::runExample(run, content.c_str(), example::kSucursales, options,
+                                      errorLimit);
         if (fileSet == nullptr) throw std::runtime_error("la validación no se ejecutó");
         return *fileSet->findFileValidator("AFI");
     }

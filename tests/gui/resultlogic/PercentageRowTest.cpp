@@ -20,25 +20,6 @@
 
 namespace {
 
-// A rules document of one required file "p.txt" (code POR) whose fields
-// C1, C2 ... require the given percentages.
-std::string percentageRules(const std::vector<int>& required) {
-    std::string fields;
-    for (size_t i = 0; i < required.size(); ++i) {
-        fields += "<campo id=\"" + std::to_string(i + 1) + "\" nombre=\"C" +
-                  std::to_string(i + 1) + "\"><obligatorio>" + std::to_string(required[i]) +
-                  "</obligatorio><formato><TIPO_DATO>STRING</TIPO_DATO><LARGO>10</LARGO>"
-                  "</formato></campo>";
-    }
-    return "<validaciones id_ccaf=\"10\" nombre_ccaf=\"Caja\" codigo_caja=\"10\" id_plazo=\"1\" "
-           "mes_plazo=\"07\" anno_plazo=\"2024\" estado_plazo=\"activo\" version_xml=\"1\" "
-           "fecha_xml=\"20240801\"><archivo id=\"1\" codigo_archivo=\"POR\" nombre=\"P\">"
-           "<requerido>1</requerido><nombre>p.txt</nombre><separador>;</separador>"
-           "<cantidad_campos ayuda=\"Campos\" ayuda_fila=\"Campos\">" +
-           std::to_string(required.size()) + "</cantidad_campos><campos>" + fields + "</campos></archivo><informe><firma_electronica obligatoria=\"0\" "
-           "advertencia_de_expiracion=\"30\"/></informe></validaciones>";
-}
-
 std::vector<PercentageRow> rowsOf(const FileValidator& file) {
     std::vector<PercentageRow> rows;
     for (ValRequiredPercentage* check :
@@ -87,7 +68,7 @@ TEST(PercentageRowTest, RowsOfARunDecideOnTheUnroundedValues) {
     std::ostringstream lines;
     for (int i = 0; i < 100000; ++i)
         lines << (i < 20001 ? "" : "a") << ';' << (i < 4 ? "" : "b") << ";c\n";
-    EngineRun run(percentageRules({80, 99, 100}));
+    EngineRun run(example::percentageRules({80, 99, 100}));
     run.write("p.txt", lines.str());
     FileSetValidator* fileSet = run.run();
     ASSERT_NE(fileSet, nullptr);
@@ -110,9 +91,9 @@ TEST(PercentageRowTest, RowsOfARunDecideOnTheUnroundedValues) {
 TEST(PercentageRowTest, ChecksStoppedByTheErrorLimitGiveTheirReason) {
     // The error limit stops the file before its percentages are counted.
     EngineRun run(EngineRun::exampleRules());
-    run.write("sucursales.txt", example::kSucursales);
-    run.write("afiliados.txt", example::kRuleFaults);
-    FileSetValidator* fileSet = run.run(PartialValidationOptions(), 2);
+    FileSetValidator* fileSet =
+        example::runExample(run, example::kRuleFaults, example::kSucursales,
+                            PartialValidationOptions(), 2);
     ASSERT_NE(fileSet, nullptr);
     const FileValidator& file = *fileSet->findFileValidator("AFI");
     EXPECT_EQ(PercentageRow::pageMessage(file.getRequiredPercentageValidators()), "");
@@ -129,9 +110,8 @@ TEST(PercentageRowTest, MessagesInPlaceOfTheTable) {
               "<b>No se han definido porcentajes de obligatoriedad para este archivo</b>");
 
     EngineRun run(EngineRun::exampleRules());
-    run.write("sucursales.txt", example::kSucursales);
-    run.write("afiliados.txt", "12345678-5;Ana;1;2024010;100\n");  // a date too short
-    FileSetValidator* fileSet = run.run();
+    // A date too short.
+    FileSetValidator* fileSet = example::runExample(run, "12345678-5;Ana;1;2024010;100\n");
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(PercentageRow::pageMessage(
                   fileSet->findFileValidator("AFI")->getRequiredPercentageValidators()),

@@ -29,9 +29,7 @@ protected:
                  const PartialValidationOptions& options = PartialValidationOptions(),
                  const std::string& rules = EngineRun::exampleRules()) {
         run.reset(new EngineRun(rules));
-        run->write("afiliados.txt", afiliados);
-        run->write("sucursales.txt", sucursales);
-        fileSet = run->run(options);
+        fileSet = example::runExample(*run, afiliados.c_str(), sucursales.c_str(), options);
         if (fileSet == nullptr) throw std::runtime_error("la validación no se ejecutó");
     }
 

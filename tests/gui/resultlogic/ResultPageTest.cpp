@@ -53,8 +53,8 @@ TEST(ResultPageTest, TitlesAndPicturePrecedence) {
 
 TEST(ResultPageTest, RequiredMissingFileIsBadOnEveryPageEvenWhenLeftOut) {
     EngineRun run(EngineRun::exampleRules());
-    run.write("sucursales.txt", example::kSucursales);
-    FileSetValidator* fileSet = run.run(kReferencesOnly);
+    FileSetValidator* fileSet =
+        example::runExample(run, nullptr, example::kSucursales, kReferencesOnly);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(*fileSet, "AFI"), std::vector<std::string>(4, kBad));
     const ResultPage::Flags format = ResultPage::flags(*fileSet, "AFI", ResultPage::kFormat);
@@ -63,8 +63,8 @@ TEST(ResultPageTest, RequiredMissingFileIsBadOnEveryPageEvenWhenLeftOut) {
 
 TEST(ResultPageTest, OptionalMissingFileWarnsWhereSelectedAndIsBlockedElsewhere) {
     EngineRun run(EngineRun::exampleRules());
-    run.write("afiliados.txt", example::kAfiliados);
-    FileSetValidator* fileSet = run.run(kReferencesOnly);
+    FileSetValidator* fileSet =
+        example::runExample(run, example::kAfiliados, nullptr, kReferencesOnly);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(*fileSet, "SUC"), (std::vector<std::string>{kBlock, kBlock, kWarn, kBlock}));
     // The same file in a full run warns everywhere.
@@ -75,9 +75,7 @@ TEST(ResultPageTest, OptionalMissingFileWarnsWhereSelectedAndIsBlockedElsewhere)
 
 TEST(ResultPageTest, FoundFilesShowTheirKindsOfFindings) {
     EngineRun run(EngineRun::exampleRules());
-    run.write("sucursales.txt", example::kSucursales);
-    run.write("afiliados.txt", example::kAfiliados);
-    FileSetValidator* fileSet = run.run();
+    FileSetValidator* fileSet = example::runExample(run, example::kAfiliados);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(*fileSet, "AFI"), std::vector<std::string>(4, kGood));
 
@@ -88,16 +86,14 @@ TEST(ResultPageTest, FoundFilesShowTheirKindsOfFindings) {
 
     // Rule faults make the rules bad, the percentage of NOMBRE fails, and
     // the references, skipped with a non-blocking notice, warn.
-    run.write("afiliados.txt", example::kRuleFaults);
-    fileSet = run.run();
+    fileSet = example::runExample(run, example::kRuleFaults);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(*fileSet, "AFI"), (std::vector<std::string>{kGood, kBad, kWarn, kBad}));
 
     // A blocking reference fault is bad on the origin; a non-blocking one
     // warns on its origin.
-    run.write("afiliados.txt", example::kReferenceAfiliados);
-    run.write("sucursales.txt", example::kReferenceSucursales);
-    fileSet = run.run();
+    fileSet = example::runExample(run, example::kReferenceAfiliados,
+                                  example::kReferenceSucursales);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(*fileSet, "AFI"), (std::vector<std::string>{kGood, kGood, kBad, kGood}));
     EXPECT_EQ(pictures(*fileSet, "SUC"), (std::vector<std::string>{kGood, kGood, kWarn, kGood}));

@@ -20,11 +20,7 @@ const PartialValidationOptions kReferencesOnly(true, false, false, false, true, 
 
 class NotebookTest : public ResultViewTest {
 protected:
-    FileSetValidator* cleanRun() {
-        run.write("afiliados.txt", example::kAfiliados);
-        run.write("sucursales.txt", example::kSucursales);
-        return run.run();
-    }
+    FileSetValidator* cleanRun() { return example::runExample(run, example::kAfiliados); }
 
     EngineRun run{EngineRun::exampleRules()};
 };
@@ -63,7 +59,8 @@ TEST_F(NotebookTest, BuildMakesFourPagesAndFillsWhatComesToTheFront) {
         // Clicking away and back builds the page again.
         ui.onGui([] { viewOf(resultNotebook(), 1)->set_name("vista-anterior"); });
         for (int page : {3, 1}) {
-            EXPECT_TRUE(ui.onGui([&] { return clickInWindow(tabLabelOf(resultNotebook(), page)); }));
+            EXPECT_TRUE(
+                ui.onGui([&] { return clickInWindow(tabLabelOf(resultNotebook(), page)); }));
             ui.settle();
         }
         ui.onGui([&] {
@@ -127,15 +124,14 @@ TEST_F(NotebookTest, BuildWaitsForTheTreeAndTheCode) {
 
 TEST_F(NotebookTest, PicturesOfTheTabLabels) {
     // A required file that is missing: bad everywhere, left out or not.
-    run.write("sucursales.txt", example::kSucursales);
-    FileSetValidator* fileSet = run.run(kReferencesOnly);
+    FileSetValidator* fileSet =
+        example::runExample(run, nullptr, example::kSucursales, kReferencesOnly);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(fileSet, "AFI", "requerido-ausente"), std::vector<std::string>(4, kBad));
 
     // An optional one, only references selected.
     EngineRun optional(EngineRun::exampleRules());
-    optional.write("afiliados.txt", example::kAfiliados);
-    fileSet = optional.run(kReferencesOnly);
+    fileSet = example::runExample(optional, example::kAfiliados, nullptr, kReferencesOnly);
     ASSERT_NE(fileSet, nullptr);
     EXPECT_EQ(pictures(fileSet, "SUC", "opcional-ausente"),
               (std::vector<std::string>{kBlock, kBlock, kWarn, kBlock}));
@@ -150,8 +146,7 @@ TEST_F(NotebookTest, PicturesOfTheTabLabels) {
 }
 
 TEST_F(NotebookTest, MissingAndUnprocessedFilesHaveTheirOwnMessage) {
-    run.write("afiliados.txt", example::kAfiliados);
-    FileSetValidator* fileSet = run.run();
+    FileSetValidator* fileSet = example::runExample(run, example::kAfiliados, nullptr);
     ASSERT_NE(fileSet, nullptr);
     for (int page = 0; page < 4; ++page) {
         const std::vector<std::string> labels =

@@ -74,9 +74,7 @@ TEST_F(StatisticalTablesTest, ComplianceAndTheFirstFindingOfATableThatFails) {
 
 TEST_F(StatisticalTablesTest, MissingTableOfARunAndNoTablesAtAll) {
     EngineRun run(EngineRun::exampleRules());
-    run.write("afiliados.txt", example::kAfiliados);
-    run.write("sucursales.txt", example::kSucursales);
-    FileSetValidator* fileSet = run.run();
+    FileSetValidator* fileSet = example::runExample(run, example::kAfiliados);
     ASSERT_NE(fileSet, nullptr);
     const AttachmentsValidator& attachments = fileSet->getAttachmentsValidator();
     ASSERT_EQ(attachments.size(), 1u);

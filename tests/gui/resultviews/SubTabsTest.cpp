@@ -20,34 +20,13 @@ std::string coloured(const std::string& text, const std::string& colour) {
     return "<span color=\"" + colour + "\">" + text + "</span>";
 }
 
-// One required file "p.txt" (code POR) whose fields C1, C2 ... require the
-// given percentages; no references.
-std::string percentageRules(const std::vector<int>& required) {
-    std::string fields;
-    for (size_t i = 0; i < required.size(); ++i) {
-        fields += "<campo id=\"" + std::to_string(i + 1) + "\" nombre=\"C" +
-                  std::to_string(i + 1) + "\"><obligatorio>" + std::to_string(required[i]) +
-                  "</obligatorio><formato><TIPO_DATO>STRING</TIPO_DATO><LARGO>10</LARGO>"
-                  "</formato></campo>";
-    }
-    return "<validaciones id_ccaf=\"10\" nombre_ccaf=\"Caja\" codigo_caja=\"10\" id_plazo=\"1\" "
-           "mes_plazo=\"07\" anno_plazo=\"2024\" estado_plazo=\"activo\" version_xml=\"1\" "
-           "fecha_xml=\"20240801\"><archivo id=\"1\" codigo_archivo=\"POR\" nombre=\"P\">"
-           "<requerido>1</requerido><nombre>p.txt</nombre><separador>;</separador>"
-           "<cantidad_campos ayuda=\"Campos\" ayuda_fila=\"Campos\">" +
-           std::to_string(required.size()) + "</cantidad_campos><campos>" + fields +
-           "</campos></archivo><informe><firma_electronica obligatoria=\"0\" "
-           "advertencia_de_expiracion=\"30\"/></informe></validaciones>";
-}
-
 class SubTabsTest : public ResultViewTest {
 protected:
     FileSetValidator* runOver(const std::string& afiliados, const std::string& sucursales,
                               const PartialValidationOptions& options = PartialValidationOptions(),
                               int32_t errorLimit = 0) {
-        run->write("afiliados.txt", afiliados);
-        run->write("sucursales.txt", sucursales);
-        return run->run(options, errorLimit);
+        return example::runExample(*run, afiliados.c_str(), sucursales.c_str(), options,
+                                   errorLimit);
     }
 
     // Brings `page` of `fileCode` to the front and runs `check` on its view
@@ -169,8 +148,8 @@ TEST_F(SubTabsTest, RulesPageWarnsWhenResultsAreIncompleteAndSaysWhenLeftOut) {
     onPage(fileSet, "AFI", ResultPage::kRules, "reglas-omitidas", [](Gtk::Widget& view) {
         std::vector<std::string> labels = GuiDriver::labelTexts(view);
         std::sort(labels.begin(), labels.end());
-        EXPECT_EQ(labels, (std::vector<std::string>{"Error de regla",
-                                                    "Validación omitida por petición del usuario"}));
+        EXPECT_EQ(labels, (std::vector<std::string>{
+                              "Error de regla", "Validación omitida por petición del usuario"}));
     });
 }
 
@@ -180,7 +159,7 @@ TEST_F(SubTabsTest, PercentagesDecideOnUnroundedValuesAndShowSkippedChecks) {
     std::ostringstream lines;
     for (int i = 0; i < 100000; ++i) lines << (i < 20001 ? "" : "a") << ';' << (i < 4 ? "" : "b")
                                            << "\n";
-    run.reset(new EngineRun(percentageRules({80, 99})));
+    run.reset(new EngineRun(example::percentageRules({80, 99})));
     run->write("p.txt", lines.str());
     onPage(run->run(), "POR", ResultPage::kRequiredPercentages, "porcentajes",
            [](Gtk::Widget& view) {
@@ -247,7 +226,7 @@ TEST_F(SubTabsTest, ReferencesShowCountsRowsPerDestinationAndWhenNoneExist) {
                EXPECT_NE(dynamic_cast<Gtk::EventBox*>(cellAt(table, 6, 3)), nullptr);
            });
 
-    run.reset(new EngineRun(percentageRules({0})));
+    run.reset(new EngineRun(example::percentageRules({0})));
     run->write("p.txt", "a\n");
     onPage(run->run(), "POR", ResultPage::kReferences, "sin-referencias", [](Gtk::Widget& view) {
         std::vector<std::string> labels = GuiDriver::labelTexts(view);
