@@ -36,7 +36,7 @@ TabValidationResults* TabValidationResults::create() {
         Gnome::Glade::Xml::create(GuiUtil::gladePath("validate-results2.glade"), "vboxTab");
     TabValidationResults* tab = nullptr;
     xml->get_widget_derived("vboxTab", tab);
-    return Gtk::manage(tab);
+    return tab == nullptr ? nullptr : Gtk::manage(tab);
 }
 
 void TabValidationResults::addTabChangeListener(ValidationTabChangeListener* listener) {

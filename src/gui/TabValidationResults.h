@@ -26,7 +26,8 @@ public:
     ~TabValidationResults() override;
 
     // A new managed tab loaded from "glade/validate-results2.glade" under
-    // the start directory; the container that receives it owns it.
+    // the start directory; the container that receives it owns it. Null
+    // (after the loader's warning) when the file lacks "vboxTab".
     static TabValidationResults* create();
 
     // Not owned; the tree outlives the tab.
