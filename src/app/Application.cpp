@@ -33,7 +33,11 @@ std::string fileUrl(const std::string& absolutePath) {
 }  // namespace
 
 Application::Application(const GuiFactory& makeGui)
-    : iniFile(""), maxErrors(-1), loginRunning(false) {
+    : iniFile(""),
+      maxErrors(-1),
+      loginRunning(false),
+      rulesRequestRunning(false),
+      dataFolderLock(startDirectory() + "/data") {
     gui = makeGui();
     if (gui) gui->setApplication(this);
 }
