@@ -47,6 +47,7 @@ Application::~Application() {
     checkServerThread.join();
     authenticationThread.join();
     validationThread.join();
+    fileSendingThread.join();
     // Handlers queued for this object must not run once it is gone.
     dropMainLoopPosts(this);
     validator.reset();
@@ -129,5 +130,8 @@ void Application::loadLastResults() {
 }
 
 void Application::requestQuit() {
+    if (fileSendingThread.isRunning() &&
+        !gui->askYesNo("Salir", "Está preparando un archivo para su envío. ¿Desea salir?"))
+        return;
     gui->hideAll();
 }

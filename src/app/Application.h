@@ -27,6 +27,7 @@
 #include "AuthenticationThread.h"
 #include "CheckServerThread.h"
 #include "DataFolderLock.h"
+#include "FileSendingThread.h"
 #include "GuiFacade.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
@@ -67,7 +68,7 @@ public:
     // there is none or it cannot be read.
     void loadLastResults();
     // Hides every window, which ends the main loop; a running worker is not
-    // waited for.
+    // waited for. During a submission preparation the user is asked first.
     void requestQuit();
 
     const IniFile& getIniFile() const { return iniFile; }
@@ -121,6 +122,18 @@ public:
     // The drive root of the start directory ("C:\" for "C:\x"); "/" here.
     static std::string getInitialDriveRoot();
 
+    // ---- Submission preparation ------------------------------------------
+    // Writes the summary files of the last validation (they replace those
+    // of an earlier preparation, as integrity records too) and starts
+    // packing and queueing its files on the sending worker, the preparation
+    // screen showing its progress. A summary that cannot be written stops
+    // it there with an error dialog. The data folder is locked until the
+    // end (a busy folder is refused as for a validation). Ignored without a
+    // validation.
+    void startSendPreparation();
+    // The outcome in a dialog, then the preparation screen's menu enabled.
+    void onSendPreparationDone();
+
 private:
     std::unique_ptr<GuiFacade> gui;
     IniFile iniFile;
@@ -128,8 +141,8 @@ private:
     AuthenticationThread authenticationThread;
     // checkVersionThread comes here with the version check.
     ValidationThread validationThread;
-    // fileSendingThread and downloadFileThread come here with the
-    // submission preparation and the self-update.
+    FileSendingThread fileSendingThread;
+    // downloadFileThread comes here with the self-update.
     std::string userName;
     std::string periodState;
     ReportingOption currentOption;
@@ -141,7 +154,8 @@ private:
     bool loginRunning;
     // From requestValidations() until onValidationsReceived().
     bool rulesRequestRunning;
-    // Held from startValidation() until its results are saved.
+    // Held from startValidation() until its results are saved, and from
+    // startSendPreparation() until its end.
     DataFolderLock dataFolderLock;
 
     // The stored catalogue; empty (with a line on standard output) when it

@@ -9,15 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
-#include "Application.h"
+#include "ApplicationFlowTest.h"
 #include "DataFolderLock.h"
-#include "PartialValidationOptions.h"
-#include "StoredReply.h"
-#include "TempDir.h"
-#include "Util.h"
-#include "ValidationOutput.h"
-#include "Validator.h"
 
 namespace {
 
@@ -40,74 +33,8 @@ std::string catalogue(const std::vector<std::vector<std::string>>& entries) {
     return xml + "</reportes>\n";
 }
 
-// The example rules with attributes of the root element replaced.
-std::string exampleRules(const std::vector<std::pair<std::string, std::string>>& changes = {}) {
-    std::string rules;
-    Util::readFile(std::string(TARNEL_TEST_DATA) + "/rules/completo.xml", rules);
-    for (const auto& [from, to] : changes) Util::replaceAll(rules, from, to);
-    return rules;
-}
-
-// Knows, when asked for the results, whether the validation was saved.
-class RecordingGui : public FakeGui {
-public:
-    bool savedBeforeResults = false;
-    Validator* resultsShown = nullptr;
-    void showValidationResults(Validator* validator) override {
-        savedBeforeResults = fs::exists(ValidationOutput::savedValidatorPath());
-        resultsShown = validator;
-        FakeGui::showValidationResults(validator);
-    }
-};
-
-class ApplicationValidationTest : public ServerTest {
+class ApplicationValidationTest : public ApplicationFlowTest {
 protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        std::error_code ignored;
-        fs::remove(server.stateFile("catalogo.xml"), ignored);
-        fs::remove(server.stateFile("validaciones.xml"), ignored);
-        writeSettings();
-    }
-
-    std::unique_ptr<Application> makeApplication() {
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<RecordingGui>();
-            gui = fake.get();
-            return fake;
-        });
-        EXPECT_EQ(0, app->init());
-        return app;
-    }
-    // A good login, up to the version check.
-    std::unique_ptr<Application> loggedIn() {
-        auto app = makeApplication();
-        app->login("usuario", "clave123");
-        EXPECT_TRUE(pumpMainLoopUntil([&] {
-            return !gui->calls.empty() && gui->calls.back() == "showLogin|Verificando versión...|usuario|0";
-        }));
-        gui->calls.clear();
-        return app;
-    }
-    void serveCatalogue(const std::string& xml) const {
-        ASSERT_TRUE(Util::writeFile(server.stateFile("catalogo.xml"), xml));
-    }
-    void serveRules(const std::string& xml) const {
-        ASSERT_TRUE(Util::writeFile(server.stateFile("validaciones.xml"), xml));
-    }
-    // The catalogue and the rules as the login and the download store them.
-    static void storeCatalogue(const std::string& xml) {
-        fs::create_directories(dataDir());
-        ASSERT_TRUE(storeReply(dataFile("rinfo"), xml));
-    }
-    static void storeRules(const std::string& xml) {
-        fs::create_directories(dataDir());
-        ASSERT_TRUE(storeReply(dataFile("vinfo"), xml));
-    }
-    // Pumps until the GUI got a call named `name`.
-    bool waitForCall(const std::string& name, double seconds = 15) {
-        return pumpMainLoopUntil([&] { return !gui->callsTo(name).empty(); }, seconds);
-    }
     std::vector<LoggedRequest> rulesRequests() const {
         std::vector<LoggedRequest> found;
         for (const LoggedRequest& r : requests()) {
@@ -116,8 +43,6 @@ protected:
         }
         return found;
     }
-
-    RecordingGui* gui = nullptr;
 };
 
 TEST_F(ApplicationValidationTest, OneModuleWithOneOptionRequestsItsRulesAtOnce) {
@@ -309,22 +234,6 @@ TEST_F(ApplicationValidationTest, ErrorLimitIsReadOnceAndThenKept) {
     EXPECT_EQ("showValidateFolder|/carpeta/x|7", gui->calls.back());
     EXPECT_EQ(nullptr, app->getValidator());
 }
-
-// A folder of data files for the example rules.
-class ExampleFolder {
-public:
-    ExampleFolder() {
-        dir.write("afiliados.txt",
-                  "12345678-5;Juan Perez;1;20240701;100\r\n"
-                  "11111111-1;Ana Soto;1;20240702;200\r\n"
-                  "22222222-2;Luis Rojas;2;20240703;-5\r\n");
-        dir.write("sucursales.txt", "1;Centro;13\r\n2;Norte;20\r\n");
-    }
-    const std::string& path() const { return dir.path(); }
-
-private:
-    TempDir dir{"tarnel-folder"};
-};
 
 TEST_F(ApplicationValidationTest, ValidationIsSavedBeforeItsResultsShow) {
     storeRules(exampleRules());
