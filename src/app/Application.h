@@ -95,7 +95,8 @@ public:
     void returnToReportingOptions();
     // Downloads the rules of `option` into "data/vinfo" with the login's
     // user and password. `origin` ("firstmenu", "secondmenu") names the
-    // screen a failure returns to. Ignored while the login's worker runs.
+    // screen a failure returns to. Ignored during a login or another rules
+    // request (they share one worker).
     void requestValidations(const ReportingOption& option, const std::string& origin);
     void onValidationsReceived();
     // The period of the stored rules in the header: active or not, and the
@@ -119,7 +120,8 @@ public:
     void cleanDataDirectory();
     // Saves the validation (data/ser_valid), then shows its results.
     void onValidationDone();
-    // The drive root of the start directory ("C:\" for "C:\x"); "/" here.
+    // The root of the start directory's drive, for the disk the resource
+    // monitor watches: "/" here (a start directory "C:\x" would give "C:\").
     static std::string getInitialDriveRoot();
 
     // ---- Submission preparation ------------------------------------------
@@ -158,6 +160,9 @@ private:
     // startSendPreparation() until its end.
     DataFolderLock dataFolderLock;
 
+    // Takes the data folder's lock; false, with the reason in an error
+    // dialog, when it is busy or cannot be taken.
+    bool takeDataFolder();
     // The stored catalogue; empty (with a line on standard output) when it
     // cannot be read.
     static std::vector<ReportingOption> readCatalogue();

@@ -15,14 +15,7 @@
 #include "ValidatorParser.h"
 
 void Application::startSendPreparation() {
-    if (!validator) return;
-    if (dataFolderLock.isLocked() || !dataFolderLock.tryLock()) {
-        const std::string reason = dataFolderLock.getError();
-        gui->showMessage("Error",
-                         reason.empty() ? DataFolderLock::kBusyMessage : Util::escapeXml(reason),
-                         GuiFacade::MESSAGE_ERROR, true);
-        return;
-    }
+    if (!validator || !takeDataFolder()) return;
     const std::string data = startDirectory() + "/data";
     ValidationOutput output;
     std::string summaryPath;

@@ -66,6 +66,18 @@ std::vector<ReportingOption> Application::readCatalogue() {
     }
 }
 
+bool Application::takeDataFolder() {
+    // Held by a run or preparation of ours still going, or by another
+    // program's run: it reads the rules and writes the files this one would
+    // replace.
+    if (!dataFolderLock.isLocked() && dataFolderLock.tryLock()) return true;
+    const std::string reason = dataFolderLock.getError();
+    gui->showMessage("Error",
+                     reason.empty() ? DataFolderLock::kBusyMessage : Util::escapeXml(reason),
+                     GuiFacade::MESSAGE_ERROR, true);
+    return false;
+}
+
 void Application::onVersionUpToDate() {
     std::cout << "Version up to date" << std::endl;
     if (!authenticationThread.hasReportingOptions()) {
@@ -209,15 +221,7 @@ void Application::startValidation(const std::string& folder, std::int32_t errorL
     maxErrors = errorLimit;
     partialOptions = options;
 
-    // Held by a run of ours still going, or by another program's run: that
-    // run reads the rules and writes the reports this one would replace.
-    if (dataFolderLock.isLocked() || !dataFolderLock.tryLock()) {
-        const std::string reason = dataFolderLock.getError();
-        gui->showMessage("Error",
-                         reason.empty() ? DataFolderLock::kBusyMessage : Util::escapeXml(reason),
-                         GuiFacade::MESSAGE_ERROR, true);
-        return;
-    }
+    if (!takeDataFolder()) return;
     validator.reset(ValidatorParser().parse(iniFile, folder, headerLine, errorLimit, options,
                                             scratchFolder()));
     cleanDataDirectory();

@@ -2,6 +2,7 @@
 // reporting options, the rules download, the period shown, the error limit
 // and a validation run over the example rules.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
