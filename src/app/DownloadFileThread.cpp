@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <mbedtls/sha1.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "GuiFacade.h"
 #include "ServerAddress.h"
+#include "Sha1.h"
 #include "Util.h"
 #include "ValResultHandler.h"
 
@@ -60,36 +60,6 @@ std::int64_t contentLength(const std::string& headers) {
         return std::stoll(value);
     }
     return -1;
-}
-
-// SHA-1 of what the descriptor holds from its start, as 40 upper-case hex
-// digits; empty when it cannot be read.
-std::string sha1OfFile(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) != 0) return std::string();
-    mbedtls_sha1_context context;
-    mbedtls_sha1_init(&context);
-    bool good = mbedtls_sha1_starts_ret(&context) == 0;
-    unsigned char block[65536];
-    while (good) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            good = n == 0;
-            break;
-        }
-        good = mbedtls_sha1_update_ret(&context, block, static_cast<size_t>(n)) == 0;
-    }
-    unsigned char digest[20];
-    good = good && mbedtls_sha1_finish_ret(&context, digest) == 0;
-    mbedtls_sha1_free(&context);
-    if (!good) return std::string();
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char byte : digest) {
-        text += kHex[byte >> 4];
-        text += kHex[byte & 0x0F];
-    }
-    return text;
 }
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
@@ -323,7 +293,9 @@ bool DownloadFileThread::store(const char* data, size_t size) {
 }
 
 bool DownloadFileThread::digestMatches() {
-    const std::string digest = sha1OfFile(installerFile);
+    // Read back from the file itself: what will run is what was written.
+    std::string digest;
+    if (!Sha1::ofRange(installerFile, 0, -1, digest)) digest.clear();
     std::cout << "strHash=" << digest << " expectedHash=" << expectedHash << std::endl;
     if (digest.empty() || !equalIgnoringCase(digest, expectedHash)) {
         message = kDigestMismatch;

@@ -2,11 +2,13 @@
 // example rules (tests/data/rules/completo.xml) with changes, a folder of
 // data files for them, a fake GUI that tells whether the validation was
 // saved when its results were asked for, and a fixture with an application
-// over the test server that can log in and run a validation.
+// over the test server that can log in (through the version check, as a
+// user does) and run a validation.
 
 #ifndef TARNEL_TESTS_APP_APPLICATIONFLOWTEST_H
 #define TARNEL_TESTS_APP_APPLICATIONFLOWTEST_H
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,14 +87,28 @@ protected:
         EXPECT_EQ(0, app->init());
         return app;
     }
-    // A good login, up to the version check; the calls so far forgotten.
+    // parametros.ini as ServerTest writes it, with the version address of
+    // the server, which publishes this program's own version: a login goes
+    // on to the reporting options.
+    void writeSettings(const std::string& extra = "") const {
+        ServerTest::writeSettings("[updates]\nurl=" + server.url("/actualizacion/version") +
+                                  "\n" + extra);
+    }
+
+    // A good login, pumped until its flow is quiet: the version check's
+    // outcome handled and the screen it leads to shown (for a module with a
+    // sole option, once that option's rules arrived). What the flow asked
+    // of the GUI after "Verificando versión..." is kept in `flowCalls` and
+    // its console lines in `flowOutput`; the calls so far are forgotten.
     std::unique_ptr<Application> loggedIn() {
         auto app = makeApplication();
+        testing::internal::CaptureStdout();
         app->login("usuario", "clave123");
-        EXPECT_TRUE(pumpMainLoopUntil([&] {
-            return !gui->calls.empty() &&
-                   gui->calls.back() == "showLogin|Verificando versión...|usuario|0";
-        }));
+        const bool quiet = pumpMainLoopUntil([&] { return screenAfterLogin(); });
+        flowOutput = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(quiet) << flowOutput;
+        EXPECT_NE(std::string::npos, flowOutput.find("Version up to date\n")) << flowOutput;
+        flowCalls = callsAfterLogin();
         gui->calls.clear();
         return app;
     }
@@ -128,6 +144,28 @@ protected:
     }
 
     RecordingGui* gui = nullptr;
+    std::vector<std::string> flowCalls;
+    std::string flowOutput;
+
+private:
+    // The calls after the login's "Verificando versión...".
+    std::vector<std::string> callsAfterLogin() const {
+        const auto& calls = gui->calls;
+        const auto waiting =
+            std::find(calls.begin(), calls.end(), "showLogin|Verificando versión...|usuario|0");
+        if (waiting == calls.end()) return {};
+        return std::vector<std::string>(waiting + 1, calls.end());
+    }
+    // A screen has taken the place of the waiting login panel.
+    bool screenAfterLogin() const {
+        for (const std::string& call : callsAfterLogin()) {
+            for (const char* screen :
+                 {"showModulesMenu|", "showValidationOptions|", "showMenu|", "showLogin|"}) {
+                if (call.rfind(screen, 0) == 0) return true;
+            }
+        }
+        return false;
+    }
 };
 
 #endif

@@ -123,18 +123,17 @@ TEST_F(ApplicationUpdateTest, AFailedCheckReturnsToTheLogin) {
     }
 }
 
-TEST_F(ApplicationUpdateTest, UpToDateOffersNothing) {
+TEST_F(ApplicationUpdateTest, UpToDateGoesOnToTheReportingOptions) {
     auto app = makeApplication("version=1.857");
     testing::internal::CaptureStdout();
-    app->login("usuario", "clave123");
-    const bool checked =
-        pumpMainLoopUntil([&] { return requestsTo("/actualizacion/version") == 1; });
-    pumpMainLoopUntil([] { return false; }, 1);
+    const bool shown = loginUntil(*app, "showModulesMenu|");
     const std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(checked);
+    ASSERT_TRUE(shown);
     EXPECT_NE(std::string::npos, printed.find("Version request success\n")) << printed;
     EXPECT_NE(std::string::npos, printed.find("Version up to date\n")) << printed;
-    EXPECT_EQ(kWaiting, gui->calls.back());
+    // The served catalogue has two modules: their menu, and no offer.
+    EXPECT_EQ((std::vector<std::string>{"showModulesMenu|"}), callsAfterLogin());
+    EXPECT_EQ(1u, requestsTo("/actualizacion/version"));
     EXPECT_EQ(0u, requestsTo("/actualizacion/instalador"));
 }
 

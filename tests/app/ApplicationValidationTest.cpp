@@ -49,13 +49,10 @@ protected:
 
 TEST_F(ApplicationValidationTest, OneModuleWithOneOptionRequestsItsRulesAtOnce) {
     serveCatalogue(catalogue({{"7", "345", "2024-07"}}));
+    // Up to date, the login goes on to the option's rules by itself.
     auto app = loggedIn();
-    testing::internal::CaptureStdout();
-    app->onVersionUpToDate();
-    ASSERT_TRUE(waitForCall("showMenu"));
-    const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, printed.find("Alternativas de validacion")) << printed;
-    EXPECT_NE(std::string::npos, printed.find("direct login done")) << printed;
+    EXPECT_NE(std::string::npos, flowOutput.find("Alternativas de validacion")) << flowOutput;
+    EXPECT_NE(std::string::npos, flowOutput.find("direct login done")) << flowOutput;
 
     const auto sent = rulesRequests();
     ASSERT_EQ(1u, sent.size());
@@ -67,7 +64,7 @@ TEST_F(ApplicationValidationTest, OneModuleWithOneOptionRequestsItsRulesAtOnce) 
     EXPECT_EQ((std::vector<std::string>{
                   "setMessage|Puede validar y enviar archivos del periodo 07/2024.",
                   "setPeriodLabel|Versión del XML de validaciones: 3.1", "showMenu|1"}),
-              gui->calls);
+              flowCalls);
 
     // "Back" from the menu: nothing else to choose, so the login panel.
     app->returnToReportingOptions();
@@ -77,8 +74,7 @@ TEST_F(ApplicationValidationTest, OneModuleWithOneOptionRequestsItsRulesAtOnce) 
 TEST_F(ApplicationValidationTest, OptionsOfTheCatalogueChooseTheScreen) {
     // The default catalogue: module 1 with two periods, module 2 with one.
     auto app = loggedIn();
-    app->onVersionUpToDate();
-    EXPECT_EQ((std::vector<std::string>{"showModulesMenu|"}), gui->calls);
+    EXPECT_EQ((std::vector<std::string>{"showModulesMenu|"}), flowCalls);
     app->showReportingOptions("1", false);
     EXPECT_EQ("showValidationOptions|1|", gui->calls.back());
     app->showReportingOptions("2", false);

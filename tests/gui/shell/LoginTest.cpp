@@ -62,6 +62,10 @@ TEST_F(LoginTest, AWrongPasswordWaitsThenBringsThePanelBackWithTheUserKept) {
 }
 
 TEST_F(LoginTest, ReturnInEitherEntryLogsInAndOtherKeysDoNot) {
+    // The version check that follows the login answers up to date, a second
+    // late so that its waiting panel can be looked at.
+    writeSettings("[updates]\nurl=" + server.url("/actualizacion/version") + "\n");
+    server.setFaults(R"([{"path": "/actualizacion/version", "kind": "delay", "seconds": 1}])");
     runProgram([&](GuiDriver& ui) {
         ui.typeText("entryUser", "usuario");
         ui.typeText("entryPassword", "clave123");
@@ -78,6 +82,8 @@ TEST_F(LoginTest, ReturnInEitherEntryLogsInAndOtherKeysDoNot) {
         EXPECT_EQ(ui.entryText("entryUser"), "usuario");
         EXPECT_FALSE(ui.isSensitive("buttonEnter"));
         ui.screenshot("aceptado");
+        EXPECT_TRUE(ui.waitUntil([&] { return !app->hasRunningWorker(); },
+                                 "el fin de la revisión de versión", 10000));
     });
 
     runProgram([&](GuiDriver& ui) {
