@@ -312,11 +312,15 @@ protected:
 
     // An application over a fresh fake GUI (`gui` then points at it), its
     // settings read.
-    std::unique_ptr<Application> makeApplication() {
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<FakeGui>();
-            gui = fake.get();
-            return fake;
+    std::unique_ptr<Application> makeApplication() { return makeApplicationOver(gui); }
+    // The same over a fresh `Fake` (FakeGui or a class derived from it), to
+    // which `fake` then points.
+    template <class Fake>
+    std::unique_ptr<Application> makeApplicationOver(Fake*& fake) {
+        auto app = std::make_unique<Application>([&fake] {
+            auto made = std::make_unique<Fake>();
+            fake = made.get();
+            return made;
         });
         EXPECT_EQ(0, app->init());
         return app;

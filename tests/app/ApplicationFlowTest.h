@@ -78,15 +78,7 @@ protected:
         writeSettings();
     }
 
-    std::unique_ptr<Application> makeApplication() {
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<RecordingGui>();
-            gui = fake.get();
-            return fake;
-        });
-        EXPECT_EQ(0, app->init());
-        return app;
-    }
+    std::unique_ptr<Application> makeApplication() { return makeApplicationOver(gui); }
     // parametros.ini as ServerTest writes it, with the version address of
     // the server, which publishes this program's own version: a login goes
     // on to the reporting options.
