@@ -10,6 +10,24 @@
 #include <ctime>
 #include <vector>
 
+namespace {
+
+// Whether the file of `st` was last changed at least `minAge` ago. File
+// times come from a finer clock than time(): a file written a moment ago can
+// already carry the next second while time() still gives this one. So a zero
+// age asks nothing of the clock, and other ages are measured with the fine
+// clock.
+bool oldEnough(const struct stat& st, std::chrono::seconds minAge) {
+    if (minAge.count() <= 0) return true;
+    timespec now;
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const auto age = std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - st.st_mtim.tv_nsec);
+    return age >= minAge;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(const std::string& targetPath)
     : target(targetPath), temp(targetPath + ".tmp") {}
 
@@ -130,7 +148,7 @@ bool AtomicFile::removeIfStale(const std::string& path, std::chrono::seconds min
     // writer that just finished), and old enough.
     if (::flock(probe, LOCK_EX | LOCK_NB) == 0 && ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode) &&
         ::lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
-        std::time(nullptr) - st.st_mtime >= minAge.count())
+        oldEnough(st, minAge))
         removed = ::unlink(path.c_str()) == 0;
     ::close(probe);
     return removed;

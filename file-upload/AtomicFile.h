@@ -41,7 +41,8 @@ public:
     const std::string& tempPath() const { return temp; }
 
     // Removes the temporary file `path` when no writer holds it and it was
-    // last changed at least `minAge` ago; true when it was removed.
+    // last changed at least `minAge` ago (a zero age: whatever its time
+    // stamp, which may be ahead of time()); true when it was removed.
     static bool removeIfStale(const std::string& path, std::chrono::seconds minAge);
 
 private:

@@ -1,6 +1,7 @@
 // The queue files: adding, descriptions, listing, cancelling, pausing, the
 // loop's start checks and its log. Nothing here talks to a server.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -202,6 +203,51 @@ TEST(FileUploaderAdd, SameFileTwiceInOneSecondFailsAtTheCopy) {
         return;
     }
     FAIL() << "no two adds within one second";
+}
+
+// File times come from a finer clock than time(): what a killed add left a
+// moment ago may carry the next second while time() still gives this one.
+void stampAhead(const std::string& path) {
+    const timespec ahead{std::time(nullptr) + 1, 0};
+    const timespec times[2] = {ahead, ahead};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << path;
+}
+
+// An add killed in this second left files under the id the next add of the
+// same file takes: that add replaces them.
+TEST(FileUploaderAdd, ReplacesWhatAKilledAddLeft) {
+    struct Leftover {
+        const char* when;
+        std::vector<std::string> files;
+    };
+    const std::vector<Leftover> cases = {
+        {"killed while copying", {".file.tmp"}},
+        {"while writing the description", {".file.tmp", ".meta.tmp"}},
+        {"between the two renames", {".file", ".meta.tmp"}},
+    };
+    for (const Leftover& left : cases) {
+        bool done = false;
+        for (int attempt = 0; attempt < 5 && !done; ++attempt) {
+            QueueDir q;
+            const std::string data = q.makeData("p.7z", 3000);
+            const std::string second = std::to_string(std::time(nullptr));
+            const std::string id = Sha1::ofText(second + " " + Sha1::ofText(readAll(data)));
+            for (const std::string& suffix : left.files) {
+                std::ofstream(q.pending(id + suffix)) << "medio";
+                stampAhead(q.pending(id + suffix));
+            }
+            FileUploader up;
+            std::string added;
+            const int result = up.add(data, added);
+            if (added != id) continue;  // a second went by: try again
+            done = true;
+            EXPECT_EQ(0, result) << left.when;
+            EXPECT_EQ((std::vector<std::string>{id + ".file", id + ".meta"}), q.list())
+                << left.when;
+            EXPECT_TRUE(readAll(data) == readAll(q.pending(id + ".file"))) << left.when;
+        }
+        EXPECT_TRUE(done) << left.when << ": no add within the second of its leftovers";
+    }
 }
 
 TEST(FileUploaderAdd, UnwritableDescriptionRemovesTheCopy) {
@@ -527,6 +573,10 @@ TEST(AtomicFile, LeftoversOfDeadWritersGoLiveOnesStay) {
         ASSERT_TRUE(writer.commit());
     }
     EXPECT_EQ("dos", readAll(target));
+    // Its time stamp ahead of time() does not make it look held.
+    dir.write("a.meta.tmp", "medio");
+    stampAhead(target + ".tmp");
+    EXPECT_TRUE(AtomicFile::removeIfStale(target + ".tmp", std::chrono::seconds(0)));
 
     // Old enough: swept. A writer that gives up leaves nothing.
     dir.write("b.meta.tmp", "medio");

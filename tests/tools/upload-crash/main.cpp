@@ -6,24 +6,27 @@
 // Each trial (seeded from S and its number) makes a start folder with a
 // random file and chunk size, queues the file in a child process killed by
 // SIGKILL at a random moment (the queue must then hold no entry or a whole
-// one; the parent queues it when there is none), then runs the upload loop
-// in children killed at random moments, restarting them until the entry is
-// in the sent folder. The trial passes when the server's joined file, and the
-// copy in the sent folder, equal the original byte for byte, the sent
-// description has every flag set and the pending folder holds nothing of the
-// entry. Some trials also meet scripted server faults. The test suite runs 50
-// trials; the long run is
+// one, and nothing else but temporaries and a copy without description; the
+// parent queues it when there is none, over what the kill left), then runs
+// the upload loop in children killed at random moments, restarting them
+// until the entry is in the sent folder. The trial passes when the server's
+// joined file, and the copy in the sent folder, equal the original byte for
+// byte, the sent description has every flag set and the pending folder
+// holds nothing of the entry. Some trials also meet scripted server
+// faults. The test suite runs 50 trials; the long run is
 //
 //   build/tests/upload-crash --trials 1000
 //
 // Exits 0 when every trial passed, 1 otherwise (a failed trial's folder is
-// kept and named), 2 for a bad command line.
+// kept and named; driver.log there holds the queue's lines of the parent),
+// 2 for a bad command line.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,16 +135,17 @@ private:
         return std::uniform_int_distribution<std::size_t>(low, high)(random);
     }
 
-    // Runs `f` in the trial's folder, without the queue's progress lines.
+    // Runs `f` in the trial's folder, the queue's lines going to driver.log
+    // there.
     template <class F>
     void quietlyInFolder(F f) {
         const std::string previous = fs::current_path().string();
         fs::current_path(dir);
         std::fflush(stdout);
         const int out = dup(1);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
+        const int log = open("driver.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(log, 1);
+        close(log);
         f();
         std::fflush(stdout);
         dup2(out, 1);
@@ -170,6 +174,39 @@ private:
         return "";
     }
 
+    // The files of the pending folder, sorted, with their sizes.
+    std::string pendingFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir + "/pending"))
+            names.push_back(entry.path().filename().string() + " (" +
+                            std::to_string(entry.file_size()) + " bytes)");
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text.empty() ? "nothing" : text;
+    }
+
+    // What a killed add may leave besides its entry: with one, nothing;
+    // without one, temporaries and at most a copy (killed between the two
+    // renames), never a description the queue does not list.
+    std::string leftByKill(const FILE_MAP& map) const {
+        const std::string entryId = map.empty() ? "" : map.begin()->first;
+        std::size_t copies = 0;
+        for (const auto& entry : fs::directory_iterator(dir + "/pending")) {
+            const fs::path name = entry.path().filename();
+            if (!entryId.empty()) {
+                if (name.stem() != entryId) return "more than the entry: ";
+            } else if (name.extension() == ".meta") {
+                return "a description the queue does not list: ";
+            } else if (name.extension() == ".file") {
+                ++copies;
+            } else if (name.extension() != ".tmp") {
+                return "more than an add leaves: ";
+            }
+        }
+        return copies > 1 ? "more than an add leaves: " : "";
+    }
+
     // Queues the file in a child killed at a random moment; queues it here
     // when the kill left no entry.
     std::string queue() {
@@ -182,14 +219,17 @@ private:
                   [] { return false; }, nullptr);
         FILE_MAP map = entries();
         if (map.size() > 1) return "two entries after one add";
+        const std::string left = leftByKill(map);
+        if (!left.empty()) return "after the kill, " + left + pendingFiles();
         if (map.size() == 1) {
             id = map.begin()->first;
             return whole(map.begin()->second);
         }
         // None: queue it now, over whatever the kill left.
+        const std::string before = pendingFiles();
         int result = -1;
         quietlyInFolder([&] { result = FileUploader().add("paquete.7z", id); });
-        if (result != 0) return "add failed with " + std::to_string(result);
+        if (result != 0) return "add failed with " + std::to_string(result) + " over " + before;
         map = entries();
         if (map.size() != 1) return "not one entry after add";
         return whole(map.begin()->second);
