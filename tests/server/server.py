@@ -22,7 +22,10 @@ they receive. Two files there steer and record the server:
                   path, method and field narrow the match; skip lets that
                   many matching requests through first; count (default 1,
                   0 = always) is how many it hits. delay waits, then answers
-                  normally; drop closes the connection without a reply; cut
+                  normally; drop closes the connection without a reply
+                  (with "after": N, as soon as N bytes of the body are in,
+                  the client still sending; such a drop is matched on path
+                  and method only); cut
                   sends the headers and half of the normal body, then
                   closes; status answers that status with body; text answers
                   200 with body; throttle (matched on path and method only,
@@ -30,7 +33,9 @@ they receive. Two files there steer and record the server:
                   the reply at rate bytes a second.
   requests.jsonl  one JSON object per request: method, path, query, form
                   fields (file parts as {"filename", "size", "type"}), the
-                  status sent and the fault applied.
+                  status sent and the fault applied. A request whose body
+                  ends before its Content-Length (the client went away) is
+                  logged with fault "incomplete" and reaches no endpoint.
 """
 
 import argparse
@@ -179,11 +184,33 @@ class Faults:
                 self.items = []
         self.seen = [0] * len(self.items)
 
+    def _counts(self, i, fault):
+        """Counts a match of fault i; whether the fault hits it."""
+        self.seen[i] += 1
+        skip = fault.get("skip", 0)
+        count = fault.get("count", 1)
+        if self.seen[i] <= skip:
+            return False
+        return not (count and self.seen[i] > skip + count)
+
+    def take_early(self, method, path):
+        """The drop with "after" for a request whose body is not read yet."""
+        with self.lock:
+            self._reload()
+            for i, fault in enumerate(self.items):
+                if fault.get("kind") != "drop" or "after" not in fault:
+                    continue
+                if fault.get("path", path) != path or fault.get("method", method) != method:
+                    continue
+                if self._counts(i, fault):
+                    return fault
+        return None
+
     def take(self, request):
         with self.lock:
             self._reload()
             for i, fault in enumerate(self.items):
-                if fault.get("kind") == "throttle":
+                if fault.get("kind") == "throttle" or "after" in fault:
                     continue
                 if "path" in fault and fault["path"] != request.path:
                     continue
@@ -192,14 +219,8 @@ class Faults:
                 wanted = fault.get("field", {})
                 if any(request.field(k) != v for k, v in wanted.items()):
                     continue
-                self.seen[i] += 1
-                skip = fault.get("skip", 0)
-                count = fault.get("count", 1)
-                if self.seen[i] <= skip:
-                    continue
-                if count and self.seen[i] > skip + count:
-                    continue
-                return fault
+                if self._counts(i, fault):
+                    return fault
         return None
 
 
@@ -228,6 +249,13 @@ class Server(http.server.ThreadingHTTPServer):
         self.faults = Faults(os.path.join(state, "faults.json"))
         self.log_lock = threading.Lock()
         self.log_path = os.path.join(state, "requests.jsonl")
+
+    def handle_error(self, request, client_address):
+        # A client that went away mid-request (killed, timed out) is part of
+        # the tests; anything else is worth its traceback.
+        if isinstance(sys.exc_info()[1], ConnectionError):
+            return
+        super().handle_error(request, client_address)
 
     def route(self, method, path, function, prefix=False):
         """function(server, request) -> Reply. A prefix route matches every
@@ -258,10 +286,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def read_body(self, rate):
+    def read_body(self, rate, limit=None):
+        """The body, or None when it ends early; `limit` stops after that
+        many bytes."""
         length = int(self.headers.get("Content-Length") or 0)
         if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
             return self.read_chunked()
+        if limit is not None:
+            length = min(length, limit)
         body = bytearray()
         while len(body) < length:
             step = length - len(body)
@@ -273,23 +305,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body += data
             if rate:
                 time.sleep(len(data) / rate)
-        return bytes(body)
+        return bytes(body) if len(body) == length else None
 
     def read_chunked(self):
         body = bytearray()
         while True:
-            size = int(self.rfile.readline().strip().split(b";")[0] or b"0", 16)
+            line = self.rfile.readline()
+            if not line:
+                return None
+            size = int(line.strip().split(b";")[0] or b"0", 16)
             if size == 0:
                 self.rfile.readline()
                 return bytes(body)
-            body += self.rfile.read(size)
+            data = self.rfile.read(size)
+            if len(data) < size:
+                return None
+            body += data
             self.rfile.readline()
+
+    def hang_up(self, entry):
+        """Logs the request and closes the connection without a reply."""
+        entry["status"] = None
+        self.server.record(entry)
+        self.close_connection = True
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def handle_any(self, method):
         faults = self.server.faults
         path = urllib.parse.urlsplit(self.path).path
         rate = faults.throttle(method, path)
+        early = faults.take_early(method, path) if method in ("POST", "PUT") else None
+        if early:
+            self.read_body(rate, int(early.get("after", 0)))
+            self.hang_up({"method": method, "path": path, "fault": "drop"})
+            return
         body = self.read_body(rate) if method in ("POST", "PUT") else b""
+        if body is None:
+            self.hang_up({"method": method, "path": path, "fault": "incomplete"})
+            return
         request = Request(self, method, body)
         fault = faults.take(request)
         kind = fault.get("kind") if fault else ("throttle" if rate else None)
@@ -298,10 +354,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if kind == "delay":
             time.sleep(float(fault.get("seconds", 1)))
         if kind == "drop":
-            entry["status"] = None
-            self.server.record(entry)
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.hang_up(entry)
             return
         if kind == "status":
             reply = Reply(int(fault.get("status", 500)), fault.get("body", ""),
