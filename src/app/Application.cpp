@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "FileUploader.h"
 #include "Util.h"
 #include "ValResultHandler.h"
 #include "ValidationOutput.h"
@@ -126,4 +127,17 @@ void Application::loadLastResults() {
 
 void Application::requestQuit() {
     gui->hideAll();
+}
+
+void Application::showUploadStatus() {
+    FileUploader uploader;
+    gui->showUploadStatus(&uploader);
+}
+
+void Application::showResources() {
+    gui->showResources();
+}
+
+void Application::updateResourcesWindow(ResourceCheckingThread* monitor) {
+    gui->updateResourcesWindow(monitor);
 }

@@ -63,6 +63,13 @@ public:
     // Hides every window, which ends the main loop; a running worker is not
     // waited for.
     void requestQuit();
+    // The transfer window over a queue read from the settings now; returns
+    // once it is closed.
+    void showUploadStatus();
+    // The resources window, and each new sample of the validate-folder
+    // screen's monitor for it while it is open.
+    void showResources();
+    void updateResourcesWindow(ResourceCheckingThread* monitor);
 
     const IniFile& getIniFile() const { return iniFile; }
     // The user of the last successful login; empty before one.

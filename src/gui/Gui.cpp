@@ -10,19 +10,24 @@
 
 #include "Application.h"
 #include "CallbackIcon.h"
+#include "GuiUtil.h"
 #include "HelpProviderWindow.h"
 #include "ProgramVersion.h"
 #include "Util.h"
 #include "ValResultHandler.h"
+#include "WinFileTransferStatus.h"
 #include "WinLogin.h"
 #include "WinMain.h"
+#include "WinMenu.h"
+#include "WinModulesMenu.h"
 #include "WinPrepareForSending.h"
 #include "WinValidating.h"
+#include "WinValidationOptions.h"
 
 namespace {
 
 std::string gladePath(const std::string& file) {
-    return startDirectory() + "/glade/" + file;
+    return GuiUtil::gladePath(file);
 }
 
 }  // namespace
@@ -195,18 +200,49 @@ void Gui::pendingScreen(const std::string& name) {
     std::cout << "[Gui] pantalla pendiente: " << name << std::endl;
 }
 
-void Gui::showMenu(bool) {
-    pendingScreen("showMenu");
+// ---- Menus, validate-folder screen, transfer and resources windows --------
+
+void Gui::showMenu(bool showBack) {
+    auto* menu = load<WinMenu>("menu.glade", "widgetMenu");
+    placePanel(menu, menu);
+    setHeader("top_chico2.png");
+    menu->showBackButton(showBack);
+    mainWindow->set_title(title);
+    uncoverDocumentIcon();
+    resizeKeepingCentre(550, 440);
 }
 
-void Gui::showModulesMenu(const std::vector<ReportingOption>&, const std::string&) {
-    pendingScreen("showModulesMenu");
+void Gui::showModulesMenu(const std::vector<ReportingOption>& options, const std::string& status) {
+    auto* menu = load<WinModulesMenu>("menu-modulos.glade", "widgetModulesMenu");
+    placePanel(menu, menu);
+    menu->setReportingOptions(options);
+    menu->setStatus(status);
+    messageLabel->set_text("");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(550, 465);
 }
 
-void Gui::showValidationOptions(const std::string&, const std::string&,
-                                const std::vector<ReportingOption>&) {
-    pendingScreen("showValidationOptions");
+void Gui::showValidationOptions(const std::string& moduleId, const std::string& status,
+                                const std::vector<ReportingOption>& options) {
+    auto* screen = load<WinValidationOptions>("select-validation-mode.glade",
+                                              "widgetValidationOptions");
+    placePanel(screen, screen);
+    screen->setStatus(status);
+    screen->setReportingOptions(options, moduleId);
+    messageLabel->set_text("");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(550, 440);
 }
+
+void Gui::showUploadStatus(FileUploader* uploader) {
+    WinFileTransferStatus window(uploader);
+    window.set_modal(true);
+    window.setApplication(application);
+    // Returns once the window is hidden.
+    Gtk::Main::run(window);
+}
+
+// ---------------------------------------------------------------------------
 
 void Gui::showValidateFolder(const std::string&, std::int32_t, PartialValidationOptions*) {
     pendingScreen("showValidateFolder");
@@ -226,10 +262,6 @@ void Gui::showHistory(Validator*) {
 
 void Gui::showResources() {
     pendingScreen("showResources");
-}
-
-void Gui::showUploadStatus(FileUploader*) {
-    pendingScreen("showUploadStatus");
 }
 
 void Gui::hideDownloadWindow() {}

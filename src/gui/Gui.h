@@ -57,20 +57,25 @@ public:
                                  const std::string& colour) override;
     void enablePrepareForSending() override;
 
-    // Screens that other parts of the program bring; until then each logs
-    // "[Gui] pantalla pendiente: " and its name.
+    // ---- Menus, validate-folder screen, transfer and resources windows ----
+    // The menu (header top_chico2, document icon offered), the module
+    // chooser (550x465) and the period chooser, each built anew.
     void showMenu(bool showBack) override;
     void showModulesMenu(const std::vector<ReportingOption>& options,
                          const std::string& status) override;
     void showValidationOptions(const std::string& moduleId, const std::string& status,
                                const std::vector<ReportingOption>& options) override;
+    // The transfer window over `uploader`, modal, until it is closed.
+    void showUploadStatus(FileUploader* uploader) override;
+
+    // Screens that other parts of the program bring; until then each logs
+    // "[Gui] pantalla pendiente: " and its name.
     void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
                             PartialValidationOptions* options) override;
     void showValidationResults(Validator* validator) override;
     void showDownloading() override;
     void showHistory(Validator* validator) override;
     void showResources() override;
-    void showUploadStatus(FileUploader* uploader) override;
     // No such window yet: ignored.
     void hideDownloadWindow() override;
     void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;

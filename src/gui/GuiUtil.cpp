@@ -5,6 +5,7 @@
 #include <pango/pango.h>
 
 #include "Util.h"
+#include "ValResultHandler.h"
 
 namespace {
 
@@ -42,4 +43,13 @@ std::string GuiUtil::markupOrEscaped(const std::string& text) {
                            nullptr, nullptr))
         return text;
     return Util::escapeXml(text);
+}
+
+std::string GuiUtil::gladePath(const std::string& file) {
+    return startDirectory() + "/glade/" + file;
+}
+
+void GuiUtil::decorateFlowButton(Gtk::Button& button, const std::string& image) {
+    setBackgroundColor(button, 0.32, 0.6, 0.8);
+    button.set_image(*Gtk::manage(new Gtk::Image(gladePath(image))));
 }
