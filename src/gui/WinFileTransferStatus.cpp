@@ -149,6 +149,7 @@ Gtk::TreeModel::iterator WinFileTransferStatus::findRow(const std::string& id) {
 
 void WinFileTransferStatus::showError(const std::string& text) {
     Gtk::MessageDialog dialog(*this, text, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_OK, true);
+    dialog.set_title("Error");
     dialog.run();
 }
 
