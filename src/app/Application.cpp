@@ -34,7 +34,11 @@ std::string fileUrl(const std::string& absolutePath) {
 }  // namespace
 
 Application::Application(const GuiFactory& makeGui)
-    : iniFile(""), maxErrors(-1), loginRunning(false) {
+    : iniFile(""),
+      maxErrors(-1),
+      loginRunning(false),
+      rulesRequestRunning(false),
+      dataFolderLock(startDirectory() + "/data") {
     gui = makeGui();
     if (gui) gui->setApplication(this);
 }
@@ -44,6 +48,7 @@ Application::~Application() {
     checkServerThread.join();
     authenticationThread.join();
     validationThread.join();
+    fileSendingThread.join();
     // Handlers queued for this object must not run once it is gone.
     dropMainLoopPosts(this);
     validator.reset();
@@ -126,6 +131,9 @@ void Application::loadLastResults() {
 }
 
 void Application::requestQuit() {
+    if (fileSendingThread.isRunning() &&
+        !gui->askYesNo("Salir", "Está preparando un archivo para su envío. ¿Desea salir?"))
+        return;
     gui->hideAll();
 }
 
