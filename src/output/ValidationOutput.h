@@ -1,7 +1,8 @@
 // Turns a finished validation (the Validator tree after a run) into files:
 // the summary XML and the info file that travel inside a submission, the
-// financial-report workbook, and the saved validation that the history
-// window shows again without validating.
+// financial-report workbook, the saved validation that the history window
+// shows again without validating, and the debug table of the financial
+// report's reconciliations.
 // Stateless: callers construct one on the stack for a call or two; the tree,
 // paths and user-name source are only borrowed for the call.
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 class UserNameSource;
+class ValInformeFinanciero;
 class ValReference;
 class ValRequiredPercentage;
 class Validator;
@@ -101,6 +103,20 @@ public:
     std::string writeFinancialReportWorkbookIn(const std::string& startFolder,
                                                const std::string& version,
                                                const std::string& reportPath);
+
+    // ---- Financial-report CSV --------------------------------------------
+    static const char* const kDebugMarkerFile;        // "DEBUG_OSTRUM"
+    static const char* const kInformeFinancieroCsv;   // "data/informe_financiero.csv"
+
+    // Only while the debug marker exists in the start directory: replaces
+    // the CSV under it with both values of every reconciliation of kinds 1
+    // and 2 (as the report gives it, as the program computed it), CR LF,
+    // ";" without quotes, integers in plain decimal. A file that cannot be
+    // created is left alone, silently: the report check goes on.
+    void writeInformeFinancieroCsv(const ValInformeFinanciero& report);
+    // The same under `startFolder` in place of the start directory.
+    void writeInformeFinancieroCsv(const ValInformeFinanciero& report,
+                                   const std::string& startFolder);
 };
 
 #endif

@@ -69,9 +69,21 @@ public:
     int32_t getMonth() const { return month; }
     const std::map<std::string, bool>& getFileValidity() const { return fileValidity; }
 
-    // The checks of the report are not built yet: this records nothing and
-    // leaves the check not executed.
+    // Unless the user left the report out (then only that note, and true):
+    // the schema check, the header check (entity, year, month; all three
+    // reported), the four kinds of reconciliation in that order (kinds 1
+    // and 4 only over files that passed their own validation; the others
+    // are noted as skipped), the signature check and the debug CSV. Stops
+    // with false after a failed schema or header check; otherwise true
+    // when every check passed. An amount that is no integer throws
+    // std::invalid_argument out of it, which leaves the later checks and
+    // the CSV undone.
     bool validate(ValidationContext& context) override;
+    // The same with `startFolder` in place of the start directory: the
+    // schema is read from its "informe_financiero" folder, the schema
+    // check's copy and the debug CSV go below it. For tests, which run in
+    // parallel.
+    bool validate(ValidationContext& context, const std::string& startFolder);
     // Keeps a copy of the map for the flat-file reconciliations; always true.
     bool canValidate(const std::map<std::string, bool>& validFiles) override;
     void validationAborted(const std::map<std::string, bool>& files) override;
@@ -88,6 +100,11 @@ public:
                         ValidationContext& context) override;
 
 private:
+    bool runChecks(ValidationContext& context, const std::string& schema,
+                   const std::string& startFolder);
+    // The entity and period of the report against the rules'.
+    bool checkHeader(ValidationContext& context);
+
     // Stored state keeps these in this order (`version` is not stored).
     std::vector<IFCuadraturaArchivoPlano*> cuadraturas1;
     std::vector<IFCuadraturaEntreElementos*> cuadraturas2;
