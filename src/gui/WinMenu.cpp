@@ -49,7 +49,7 @@ void WinMenu::showHelp() {
 }
 
 void WinMenu::onValidate() {
-    (void)application;
+    if (application != nullptr) application->showValidateFolder();
 }
 
 void WinMenu::onHistory() {
@@ -66,5 +66,5 @@ void WinMenu::onClose() {
 
 void WinMenu::onBack() {
     std::cout << "back" << std::endl;
-
+    if (application != nullptr) application->returnToReportingOptions();
 }

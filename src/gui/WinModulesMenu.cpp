@@ -34,4 +34,5 @@ void WinModulesMenu::showHelp() {
 
 void WinModulesMenu::onVarsa() {
     setStatus("Ingresando a VARSA...");
+    if (application != nullptr) application->showReportingOptions(kVarsaModule, true);
 }

@@ -40,7 +40,7 @@ void WinValidationOptions::onAccept() {
         if (button->get_active()) {
             // A copy: the call may replace this panel.
             const ReportingOption chosen = option;
-            (void)chosen;
+            if (application != nullptr) application->requestValidations(chosen, "secondmenu");
             return;
         }
 }

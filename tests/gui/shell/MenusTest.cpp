@@ -6,6 +6,7 @@
 
 #include "QueueFiles.h"
 #include "ShellSupport.h"
+#include "StoredReply.h"
 #include "TempDir.h"
 #include "XdgOpenStub.h"
 
@@ -52,6 +53,14 @@ protected:
     TempDir pending{"tarnel-pendientes"};
 };
 
+// The catalogue the test server sends: module "1" with two periods, "2"
+// with one.
+std::string catalogue() {
+    std::string xml;
+    Util::readFile(std::string(TARNEL_TEST_DATA) + "/login/catalogo.xml", xml);
+    return xml;
+}
+
 const std::vector<ReportingOption> kCatalogue = {
     ReportingOption("1", "VARSA", "10", "201505", "Mayo"),
     ReportingOption("2", "OTRO", "20", "201505", "Mayo otro"),
@@ -90,6 +99,10 @@ TEST_F(MenusTest, WithNothingSavedNorQueuedHistoryAndTransfersAreOffAndThereIsNo
         ui.onGui([&] { gui->showLogin("", "", true); });
         ui.click("iconDocument");
         EXPECT_EQ(browser.nextCall(300), "");
+
+        ui.onGui([&] { gui->showMenu(false); });
+        ui.click("buttonClose");
+        EXPECT_TRUE(ui.waitForWindowGone(kMainTitle));
     });
 }
 
@@ -125,8 +138,21 @@ TEST_F(MenusTest, ASavedValidationAndAQueuedEntryMakeTheirButtonsWork) {
         ui.click("buttonCloseTransfers");
         ASSERT_TRUE(ui.waitForWindowGone("Transferencias de archivos"));
 
-        ui.click("buttonClose");
-        EXPECT_TRUE(ui.waitForWindowGone(kMainTitle));
+        ui.click("buttonValidate");
+        EXPECT_TRUE(ui.waitForWidget("entryFolder"));
+
+        // Back to the periods: without a stored catalogue the controller
+        // has none to offer.
+        ui.onGui([&] { gui->showMenu(true); });
+        testing::internal::CaptureStdout();
+        ui.click("buttonBack");
+        EXPECT_TRUE(ui.waitUntil(
+            [&] {
+                return ui.labelText("labelLogin") ==
+                       "No hay opciones de reporteo. Contacte al administrador del sistema.";
+            },
+            "el panel de ingreso"));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("back\n"), std::string::npos);
     });
 }
 
@@ -152,6 +178,12 @@ TEST_F(MenusTest, TheModuleButtonNeedsAnOptionOfModuleOne) {
         XdgOpenStub browser;
         ui.click("iconHelp");
         EXPECT_EQ(browser.nextCall(), "1|https://ayuda.example/modules-menu|");
+
+        // VARSA offers the periods of module "1" of the stored catalogue.
+        ASSERT_TRUE(storeReply(startDirectory() + "/data/rinfo", catalogue()));
+        ui.click("buttonVARSA");
+        EXPECT_TRUE(ui.waitForWidget("buttonAccept"));
+        EXPECT_EQ(ui.onGui([] { return periodButtons().size(); }), 2u);
     });
 }
 
@@ -173,12 +205,51 @@ TEST_F(MenusTest, ThePeriodChooserListsTheModulesPeriodsWithTheFirstSelected) {
             {"Mayo 2015/05", true}, {"Junio 2015/06", false}, {"Julio 2015/07", false}};
         EXPECT_EQ(shown, expected);
         ui.screenshot("periodos");
+    });
+}
 
+TEST_F(MenusTest, AcceptAsksForTheRulesOfTheClickedPeriodAndTheMenuFollows) {
+    runProgram([&](GuiDriver& ui) {
+        ui.typeText("entryUser", "usuario");
+        ui.typeText("entryPassword", "clave123");
+        ui.click("buttonEnter");
+        ASSERT_TRUE(ui.waitUntil(
+            [&] { return ui.labelText("labelLogin") == "Verificando versión..."; },
+            "el ingreso aceptado", 10000));
+        // The periods of module "1" of the catalogue the login stored.
+        const std::vector<ReportingOption> options = {
+            ReportingOption("1", "Remuneraciones", "345", "202407", "Julio 2024"),
+            ReportingOption("1", "Remuneraciones", "344", "202406", "Junio 2024")};
+        ui.onGui([&] { gui->showValidationOptions("1", "", options); });
+        ASSERT_TRUE(ui.waitForWidget("buttonAccept"));
+        const std::size_t before = server.requestLog().size();
+
+        // June: the server's rules are July's, so the period is refused.
+        server.setFaults(R"([{"path": "/login", "kind": "delay", "seconds": 1}])");
         ui.click(ui.onGui([] { return static_cast<Gtk::Widget*>(periodButtons()[1]); }));
         EXPECT_TRUE(ui.onGui([] { return periodButtons()[1]->get_active(); }));
         ui.click("buttonAccept");
         EXPECT_EQ(ui.labelText("labelStatus"), "Contactándose con servidor...");
         EXPECT_FALSE(ui.isSensitive("buttonAccept"));
+        ASSERT_TRUE(ui.waitForWindow("Error", 10000));
+        ui.answerDialog("Error", Gtk::RESPONSE_CLOSE);
+        ASSERT_TRUE(ui.waitUntil([&] { return ui.isSensitive("buttonAccept"); },
+                                 "la vuelta al selector"));
+        EXPECT_NE(ui.labelText("labelStatus").find("Fecha de periodo no corresponde"),
+                  std::string::npos);
+        const std::vector<std::string> log = server.requestLog();
+        ASSERT_EQ(log.size(), before + 1);
+        EXPECT_NE(log.back().find("\"obtener_validaciones\""), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find("[\"id_modulo\", \"1\"]"), std::string::npos) << log.back();
+        EXPECT_NE(log.back().find("[\"id_periodo\", \"344\"]"), std::string::npos) << log.back();
+
+        // July, selected by default on the new chooser: its rules fit.
+        server.clearFaults();
+        ui.click("buttonAccept");
+        EXPECT_TRUE(ui.waitForWidget("buttonValidate", 10000));
+        EXPECT_TRUE(ui.isShown("buttonBack"));
+        EXPECT_NE(server.requestLog().back().find("[\"id_periodo\", \"345\"]"),
+                  std::string::npos);
     });
 }
 
