@@ -21,6 +21,8 @@
 #include "WinMenu.h"
 #include "WinModulesMenu.h"
 #include "WinPrepareForSending.h"
+#include "WinResources.h"
+#include "WinValidateFolder.h"
 #include "WinValidating.h"
 #include "WinValidationOptions.h"
 
@@ -59,6 +61,7 @@ Gui::Gui(int& argc, char**& argv)
 }
 
 Gui::~Gui() {
+    delete resourcesWindow;
     delete currentPanel;
     if (!packed) {
         delete messageLabel;
@@ -146,6 +149,9 @@ void Gui::placePanel(AppWindow* screen, Gtk::Widget* widget) {
     if (currentPanel != nullptr) {
         panelHolder->remove();
         if (!documentIconCovered) coverDocumentIcon();
+        if (dynamic_cast<WinMenu*>(currentPanel) != nullptr ||
+            dynamic_cast<WinValidateFolder*>(currentPanel) != nullptr)
+            closeResourcesWindow();
         if (currentPanel == dynamic_cast<Gtk::Widget*>(validatingScreen)) validatingScreen = nullptr;
         if (currentPanel == dynamic_cast<Gtk::Widget*>(prepareForSendingScreen))
             prepareForSendingScreen = nullptr;
@@ -242,11 +248,40 @@ void Gui::showUploadStatus(FileUploader* uploader) {
     Gtk::Main::run(window);
 }
 
-// ---------------------------------------------------------------------------
-
-void Gui::showValidateFolder(const std::string&, std::int32_t, PartialValidationOptions*) {
-    pendingScreen("showValidateFolder");
+void Gui::showValidateFolder(const std::string& folder, std::int32_t errorLimit,
+                             PartialValidationOptions* options) {
+    auto* screen = load<WinValidateFolder>("validate-folder.glade", "widgetValidateFolder");
+    placePanel(screen, screen);
+    setHeader("top_chico3.png");
+    screen->setFolder(folder);
+    screen->setErrorLimit(errorLimit);
+    screen->setPartialOptions(options != nullptr ? *options : PartialValidationOptions());
+    mainWindow->set_title(title);
+    uncoverDocumentIcon();
+    resizeKeepingCentre(550, 440);
 }
+
+void Gui::showResources() {
+    if (resourcesWindow == nullptr) {
+        resourcesWindow = load<WinResources>("resources.glade", "winResources");
+        resourcesWindow->set_title("Tarnel");
+        centreOnScreen(*resourcesWindow, 800, 100);
+    }
+    resourcesWindow->present();
+}
+
+void Gui::updateResourcesWindow(ResourceCheckingThread* monitor) {
+    if (resourcesWindow != nullptr) resourcesWindow->update(monitor);
+}
+
+void Gui::closeResourcesWindow() {
+    if (resourcesWindow == nullptr) return;
+    resourcesWindow->hide();
+    delete resourcesWindow;
+    resourcesWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 
 void Gui::showValidationResults(Validator*) {
     pendingScreen("showValidationResults");
@@ -260,15 +295,10 @@ void Gui::showHistory(Validator*) {
     pendingScreen("showHistory");
 }
 
-void Gui::showResources() {
-    pendingScreen("showResources");
-}
-
 void Gui::hideDownloadWindow() {}
 
 void Gui::updateDownloadProgress(std::int64_t, std::int64_t) {}
 
-void Gui::updateResourcesWindow(ResourceCheckingThread*) {}
 
 void Gui::setMessage(const std::string& text) {
     messageLabel->set_markup("<span font_weight=\"bold\" color=\"#C60000\">" +
@@ -298,6 +328,7 @@ bool Gui::askYesNo(const std::string& dialogTitle, const std::string& message) {
 }
 
 void Gui::hideAll() {
+    if (resourcesWindow != nullptr) resourcesWindow->hide();
     if (mainWindow != nullptr) mainWindow->hide();
 }
 
@@ -314,10 +345,14 @@ void Gui::resizeKeepingCentre(int width, int height) {
 }
 
 void Gui::centreOnScreen(int width, int height) {
-    mainWindow->resize(width, height);
-    Glib::RefPtr<Gdk::Screen> screen = mainWindow->get_screen();
-    mainWindow->move((screen->get_width() - width) / 2, (screen->get_height() - height) / 2);
-    mainWindow->show_all();
+    centreOnScreen(*mainWindow, width, height);
+}
+
+void Gui::centreOnScreen(Gtk::Window& window, int width, int height) {
+    window.resize(width, height);
+    Glib::RefPtr<Gdk::Screen> screen = window.get_screen();
+    window.move((screen->get_width() - width) / 2, (screen->get_height() - height) / 2);
+    window.show_all();
 }
 
 // For the screens that change the header or offer the document icon

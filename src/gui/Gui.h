@@ -29,6 +29,7 @@ class AppWindow;
 class CallbackIcon;
 class WinMain;
 class WinPrepareForSending;
+class WinResources;
 class WinValidating;
 
 class Gui : public GuiFacade {
@@ -67,19 +68,25 @@ public:
                                const std::vector<ReportingOption>& options) override;
     // The transfer window over `uploader`, modal, until it is closed.
     void showUploadStatus(FileUploader* uploader) override;
+    // The validate-folder screen (header top_chico3, document icon offered)
+    // with the folder, limit and options of the last start; null options
+    // are a full validation.
+    void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
+                            PartialValidationOptions* options) override;
+    // The resources window at 800x100, made on first use and kept until the
+    // menu or validate-folder screen is replaced (or hideAll).
+    void showResources() override;
+    // Ignored while there is no resources window.
+    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
     // Screens that other parts of the program bring; until then each logs
     // "[Gui] pantalla pendiente: " and its name.
-    void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
-                            PartialValidationOptions* options) override;
     void showValidationResults(Validator* validator) override;
     void showDownloading() override;
     void showHistory(Validator* validator) override;
-    void showResources() override;
     // No such window yet: ignored.
     void hideDownloadWindow() override;
     void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;
-    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
     // The red bold line under the header; `text` is plain (escaped here).
     void setMessage(const std::string& text) override;
@@ -101,6 +108,8 @@ private:
     void placePanel(AppWindow* screen, Gtk::Widget* widget);
     void resizeKeepingCentre(int width, int height);
     void centreOnScreen(int width, int height);
+    void centreOnScreen(Gtk::Window& window, int width, int height);
+    void closeResourcesWindow();
     void setHeader(const std::string& image);
     void coverDocumentIcon();
     void uncoverDocumentIcon();
@@ -130,6 +139,8 @@ private:
     std::string loginTitle;
     WinValidating* validatingScreen = nullptr;
     WinPrepareForSending* prepareForSendingScreen = nullptr;
+    // Owned; null when there is none.
+    WinResources* resourcesWindow = nullptr;
 };
 
 #endif
