@@ -9,6 +9,7 @@
 #include "QueueFiles.h"
 #include "ShellSupport.h"
 #include "TempDir.h"
+#include "UploadService.h"
 #include "WinFileTransferStatus.h"
 
 namespace {
@@ -213,6 +214,110 @@ TEST_F(TransfersTest, PauseCreatesThePauseFileAndResumeRemovesIt) {
         ui.click("buttonCloseTransfers");
         EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     });
+}
+
+// With the real upload service working off the same queue against a
+// throttled server (100 kB chunks, two seconds each): the progress grows
+// between refreshes, a pause stops it, a resume lets the entry finish and
+// leave the list, and an entry deleted mid-chunk sends no more chunks.
+TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
+    TempDir service("tarnel-servicio");
+    const std::string settings = "[uploads]\npending_dir=" + pending.path() +
+                                 "\nsent_dir=" + service.file("enviados") +
+                                 "\nchunk_size=100000\ntarget_url=" + server.url("/upload") + "\n";
+    std::filesystem::create_directories(service.file("enviados"));
+    std::filesystem::create_directories(service.file("logs"));
+    ASSERT_TRUE(Util::writeFile(service.file("parametros.ini"), settings));
+    writeSettings(settings);
+    server.setFaults(R"([{"path": "/upload", "kind": "throttle", "rate": 50000}])");
+    auto queue = [&](const std::string& name, std::size_t size) {
+        const std::string file = service.write(name, std::string(size, 'x') + name);
+        std::string id;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(FileUploader().add(file, id), 0);
+        testing::internal::GetCapturedStdout();
+        return id;
+    };
+    auto uploaderLog = [&] {
+        std::string text;
+        Util::readFile(service.file("logs/file-uploader.log"), text);
+        return text;
+    };
+    const std::string first = queue("primero.7z", 800000);
+    UploadService running(service.path());
+
+    runProgram([&](GuiDriver& ui) {
+        auto progress = [&]() -> int {
+            const std::vector<Row> listed = rows(ui);
+            return listed.empty() ? -1 : std::get<1>(listed[0]);
+        };
+        auto nextRefresh = [&](int before) {
+            return ui.waitUntil([&] { return progress() != before; }, "un refresco", 7000);
+        };
+        std::shared_future<void> done = open(ui);
+        ASSERT_EQ(rows(ui).size(), 1u);
+        const int opened = progress();
+        ASSERT_TRUE(nextRefresh(opened));
+        const int later = progress();
+        EXPECT_GT(later, opened);
+        ASSERT_TRUE(nextRefresh(later));
+        EXPECT_GT(progress(), later);
+        EXPECT_LT(progress(), 100);
+        ui.screenshot("avanzando");
+
+        // Paused: the chunk under way is given up and nothing more is sent.
+        ui.click("buttonPauseResume");
+        EXPECT_TRUE(paused());
+        EXPECT_TRUE(ui.waitUntil(
+            [&] { return uploaderLog().find("failed with code 42") != std::string::npos; },
+            "el trozo interrumpido"));
+        // What was already on its way may still reach the server; nothing
+        // starts after it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const std::size_t requests = server.requestLog().size();
+        FILE_MAP onDisk;
+        FileUploader().get_pending_uploads(onDisk);
+        const unsigned long sent = onDisk.at(first).getUploadedBytes();
+        const int stopped = static_cast<int>(sent * 100 / 800000u);
+        EXPECT_TRUE(ui.waitUntil([&] { return progress() == stopped; }, "el avance detenido", 7000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5500));
+        EXPECT_EQ(progress(), stopped);
+        EXPECT_EQ(server.requestLog().size(), requests);
+
+        // Resumed: the rest goes and the entry leaves the list.
+        ui.click("buttonPauseResume");
+        EXPECT_FALSE(paused());
+        EXPECT_TRUE(ui.waitUntil([&] { return rows(ui).empty(); }, "el envío terminado", 30000));
+        EXPECT_TRUE(std::filesystem::exists(service.file("enviados/" + first + ".meta")));
+
+        // Deleted while one of its chunks is on its way.
+        const std::string second = queue("segundo.7z", 800000);
+        ASSERT_TRUE(ui.waitUntil([&] { return rows(ui).size() == 1; }, "la segunda entrada", 12000));
+        ASSERT_TRUE(ui.waitUntil(
+            [&] { return std::filesystem::exists(pending.file(second + ".upload")); },
+            "un trozo en camino", 12000));
+        select(ui, second);
+        ui.click("buttonDeleteSelected");
+        ui.answerDialog("Confirmación", Gtk::RESPONSE_YES);
+        EXPECT_TRUE(rows(ui).empty());
+        EXPECT_TRUE(ui.waitUntil(
+            [&] {
+                return uploaderLog().find("Task " + second + " scheduled for deletion") !=
+                       std::string::npos;
+            },
+            "el borrado en el servicio"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        const std::vector<std::string> atDeletion = server.requestLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        EXPECT_EQ(server.requestLog().size(), atDeletion.size());
+        EXPECT_FALSE(std::filesystem::exists(pending.file(second + ".meta")));
+        EXPECT_FALSE(std::filesystem::exists(pending.file(second + ".file")));
+        EXPECT_FALSE(std::filesystem::exists(server.stateFile("uploads/" + second + "/joined")));
+        EXPECT_LT(ui.longestStall().count(), 1000);
+        ui.click("buttonCloseTransfers");
+        EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    });
+    EXPECT_EQ(running.stop().exitCode, 0);
 }
 
 }  // namespace
