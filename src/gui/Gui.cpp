@@ -299,7 +299,6 @@ void Gui::hideDownloadWindow() {}
 
 void Gui::updateDownloadProgress(std::int64_t, std::int64_t) {}
 
-
 void Gui::setMessage(const std::string& text) {
     messageLabel->set_markup("<span font_weight=\"bold\" color=\"#C60000\">" +
                              Util::escapeXml(text) + "</span>");

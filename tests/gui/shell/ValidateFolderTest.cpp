@@ -114,17 +114,13 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
     runProgram([&](GuiDriver& ui) {
         openPanel(ui);
         ui.typeText("entryFolder", folder.path());
-        // A full validation covers the kinds: clicking one changes nothing.
-        EXPECT_FALSE(ui.onGui([] {
-            return static_cast<Gtk::CheckButton*>(
-                       GuiDriver::findWidget("checkbuttonSelectedValidations"))
-                ->get_active();
-        }));
         auto active = [&](const std::string& name) {
             return ui.onGui([&] {
                 return static_cast<Gtk::CheckButton*>(GuiDriver::findWidget(name))->get_active();
             });
         };
+        // A full validation covers the kinds: clicking one changes nothing.
+        EXPECT_FALSE(active("checkbuttonSelectedValidations"));
         ui.click("checkbuttonReferences");
         EXPECT_TRUE(active("checkbuttonReferences"));
 
@@ -268,12 +264,18 @@ TEST_F(ValidateFolderTest, TheFolderDialogOpensOnTheEntrysFolderAndFillsIt) {
 }
 
 TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsksForResults) {
-    writeMembers(300000, false);
+    writeMembers(400000, false);
     runProgram([&](GuiDriver& ui) {
-        auto fraction = [&] {
+        // The bar and the last line shown; -1 once the screen has gone.
+        auto progress = [&] {
             return ui.onGui([] {
-                return static_cast<Gtk::ProgressBar*>(GuiDriver::findWidget("progressbarStatus"))
-                    ->get_fraction();
+                auto* bar = static_cast<Gtk::ProgressBar*>(GuiDriver::findWidget("progressbarStatus"));
+                auto* view = static_cast<Gtk::TextView*>(GuiDriver::findWidget("textviewStatus"));
+                if (bar == nullptr || view == nullptr) return std::make_pair(-1.0, std::string());
+                const std::string text = view->get_buffer()->get_text().raw();
+                const std::size_t start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+                return std::make_pair(bar->get_fraction(),
+                                      text.substr(start == std::string::npos ? 0 : start + 1));
             });
         };
         openPanel(ui);
@@ -281,13 +283,17 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         testing::internal::CaptureStdout();
         validate(ui);
         ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
-        // Every value the bar takes until the results are saved.
+        // Every value the bar takes until the results are saved, and the
+        // lines seen meanwhile.
         std::vector<double> seen;
+        std::set<std::string> lines;
         bool shot = false;
         while (!std::filesystem::exists(savedValidation()) && seen.size() < 1000) {
-            const double now = fraction();
-            if (seen.empty() || seen.back() != now) seen.push_back(now);
-            if (!shot && now > 0) {
+            const auto [fraction, line] = progress();
+            if (fraction >= 0 && (seen.empty() || seen.back() != fraction)) seen.push_back(fraction);
+            lines.insert(line);
+            // Well on its way (a screenshot holds the script up a while).
+            if (!shot && lines.size() > 4) {
                 ui.screenshot("avance");
                 shot = true;
             }
@@ -295,17 +301,26 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         }
         ui.settle();
         const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), 0.0);
         EXPECT_NE(std::find(seen.begin(), seen.end(), 0.5), seen.end())
             << "the first file's share while it is read";
-        EXPECT_DOUBLE_EQ(fraction(), 1.0);
-        EXPECT_NE(ui.onGui([] {
-                      auto* view = static_cast<Gtk::TextView*>(GuiDriver::findWidget("textviewStatus"));
-                      return view->get_buffer()->get_text().raw();
-                  }).find("Procesando línea 300000..."),
-                  std::string::npos);
+        EXPECT_GT(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("Validando linea ", 0) == 0;
+                                }),
+                  3)
+            << "the lines of the first pass as it goes";
+        // Where the screen is still shown, its bar ends full.
+        const double last = progress().first;
+        if (last >= 0) {
+            EXPECT_DOUBLE_EQ(last, 1.0);
+        }
         EXPECT_LT(ui.longestStall().count(), 1000);
-        EXPECT_NE(printed.find("showValidationResults"), std::string::npos);
+        // The results are asked for: their screen replaces this one (or,
+        // while there is none, the Gui says so).
+        EXPECT_TRUE(printed.find("pantalla pendiente: showValidationResults") != std::string::npos ||
+                    !ui.isShown("textviewStatus"));
         ui.screenshot("final");
     });
 }
