@@ -84,8 +84,6 @@ public:
     // "[Gui] pantalla pendiente: " and its name.
     void showValidationResults(Validator* validator) override;
     void showHistory(Validator* validator) override;
-    // No such window yet: ignored.
-    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
     // The update download window from glade/downloading.glade, modal over
     // the main window, with a loop of its own until it is hidden; deleted

@@ -209,13 +209,14 @@ TEST_F(MenusTest, ThePeriodChooserListsTheModulesPeriodsWithTheFirstSelected) {
 }
 
 TEST_F(MenusTest, AcceptAsksForTheRulesOfTheClickedPeriodAndTheMenuFollows) {
+    // Up to date, the login ends in the modules menu of the served catalogue.
+    writeSettings(settings(pending.path()) + "[updates]\nurl=" +
+                  server.url("/actualizacion/version") + "\n");
     runProgram([&](GuiDriver& ui) {
         ui.typeText("entryUser", "usuario");
         ui.typeText("entryPassword", "clave123");
         ui.click("buttonEnter");
-        ASSERT_TRUE(ui.waitUntil(
-            [&] { return ui.labelText("labelLogin") == "Verificando versión..."; },
-            "el ingreso aceptado", 10000));
+        ASSERT_TRUE(ui.waitForWidget("buttonVARSA", 10000));
         // The periods of module "1" of the catalogue the login stored.
         const std::vector<ReportingOption> options = {
             ReportingOption("1", "Remuneraciones", "345", "202407", "Julio 2024"),
