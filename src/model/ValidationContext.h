@@ -13,6 +13,7 @@
 #include "FileSetInfo.h"
 #include "ValResultEnums.h"
 
+class DataFileStore;
 class PartialValidationOptions;
 class ValResultHandler;
 class ValResultList;
@@ -44,6 +45,11 @@ public:
     void setSelectedFields(const std::set<uint32_t>* fields) { selectedFields = fields; }
     const std::set<uint32_t>* getSelectedFields() const { return selectedFields; }
 
+    // The data files the run holds in memory; null (none held, every pass
+    // reads its file as a stream) unless the run sets it. Not owned.
+    void setDataFiles(const DataFileStore* files) { dataFiles = files; }
+    const DataFileStore* getDataFiles() const { return dataFiles; }
+
     // Records on `check` the finding VALIDACION_PARCIAL with the note above,
     // at the given level and type. The Once form does so only while `noted`
     // is false and then sets it, so a check switched off by the user says
@@ -60,6 +66,7 @@ private:
     const PartialValidationOptions* options;
     FileSetInfo fileSetInfo;
     const std::set<uint32_t>* selectedFields;
+    const DataFileStore* dataFiles = nullptr;
 };
 
 #endif

@@ -1,11 +1,15 @@
 #include "ValReference.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 
+#include "DataFileStore.h"
 #include "FieldTuple.h"
 #include "FileIterator.h"
+#include "HeldFilePass.h"
 #include "FormulaEval.h"
 #include "FormulaParser.h"
 #include "PartialValidationOptions.h"
@@ -59,6 +63,15 @@ public:
     void insert(const std::string& key) {
         keys.push_back(key);
         if (keys.size() >= foldAt) fold();
+    }
+
+    // Moves every key of `other` into this set.
+    void take(TupleSet& other) {
+        for (std::string& key : other.keys) {
+            keys.push_back(std::move(key));
+            if (keys.size() >= foldAt) fold();
+        }
+        std::vector<std::string>().swap(other.keys);
     }
 
     // Sorts and folds repeats; call once after the last insert.
@@ -172,6 +185,12 @@ public:
                          TupleSet& tuples)
         : ReferenceSidePass(reference, side), tuples(tuples) {}
 
+    // A line gathers only into the set, where a key given twice is held
+    // once: nothing to count.
+    struct Counts {};
+    Counts getCounts() const { return Counts(); }
+    void setCounts(const Counts&) {}
+
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
                      ValidationContext& context, ValResultList* /*owner*/) override {
         if (evaluate(values, context) != 1) return;
@@ -200,6 +219,23 @@ public:
             violationStart = "Fallo de Mutua exclusión: \"";
             violationEnd = "\" fue encontrado en" + reference.destinationList(", o en");
         }
+    }
+
+    struct Counts {
+        int32_t readRows;
+        int32_t selectedRows;
+        int32_t correctRows;
+    };
+    Counts getCounts() const { return {readRows, selectedRows, correctRows}; }
+    void setCounts(const Counts& counts) {
+        readRows = counts.readRows;
+        selectedRows = counts.selectedRows;
+        correctRows = counts.correctRows;
+    }
+    void add(const Counts& counts) {
+        readRows += counts.readRows;
+        selectedRows += counts.selectedRows;
+        correctRows += counts.correctRows;
     }
 
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
@@ -243,6 +279,81 @@ private:
     std::string violationStart;
     std::string violationEnd;
 };
+
+namespace {
+
+// iterate() of `pass` over `held`, the run's copy of its file, on several threads:
+// each chunk goes to a pass of its own, newWorker(chunk), whose findings go
+// to a screening handler; the lines that gave findings are handed again to
+// `pass` itself, in order, through the run's handler, and take(chunk,
+// worker) collects what the worker gathered from the other lines. False,
+// with nothing done, when `held` is null or a single chunk.
+template <class Pass>
+bool iterateHeld(const DataFile* held, Pass& pass, const std::string& separator,
+                 bool headerLine, const FieldInfoList& fields, ValidationContext& context,
+                 ValResultList* owner, const std::function<std::unique_ptr<Pass>(size_t)>& newWorker,
+                 const std::function<void(size_t, Pass&)>& take) {
+    const DataFileStore* store = context.getDataFiles();
+    if (held == nullptr || held->getChunks().size() < 2 || store->getThreads() < 2) return false;
+    HeldFilePass lines(*held, separator, headerLine, true, fields, context);
+    struct Chunk {
+        std::unique_ptr<Pass> worker;
+        std::vector<DataFile::Line> again;
+        // A line failed on the worker: the run's pass takes the chunk on
+        // from there and meets the failure in its place.
+        bool stopped = false;
+    };
+    std::vector<Chunk> chunks(held->getChunks().size());
+    HeldFilePass::forChunks(
+        chunks.size(), store->getThreads(),
+        [&](size_t i) {
+            HeldFilePass::Screening screening(context);
+            Chunk& chunk = chunks[i];
+            chunk.worker = newWorker(i);
+            DataFileLines walk(*held, held->getChunks()[i], headerLine);
+            DataFile::Line line;
+            std::vector<std::string> values;
+            while (HeldFilePass::nextLine(walk, line)) {
+                if (HeldFilePass::isBlank(line)) continue;
+                lines.split(line, values);
+                const uint32_t results = screening.getResults();
+                const typename Pass::Counts counts = chunk.worker->getCounts();
+                try {
+                    chunk.worker->processLine(line.number, values, screening.getContext(), owner);
+                } catch (...) {
+                    chunk.worker->setCounts(counts);
+                    chunk.again.push_back(line);
+                    chunk.stopped = true;
+                    return;
+                }
+                if (screening.getResults() != results) {
+                    chunk.worker->setCounts(counts);
+                    chunk.again.push_back(line);
+                }
+            }
+        },
+        [&](size_t i) {
+            Chunk& chunk = chunks[i];
+            for (const DataFile::Line& line : chunk.again) {
+                pass.processLine(line.number, lines.enter(line), context, owner);
+            }
+            if (chunk.stopped) {
+                DataFileLines walk(*held, held->getChunks()[i], headerLine);
+                DataFile::Line line;
+                while (HeldFilePass::nextLine(walk, line)) {
+                    if (line.number <= chunk.again.back().number || HeldFilePass::isBlank(line))
+                        continue;
+                    pass.processLine(line.number, lines.enter(line), context, owner);
+                }
+            }
+            take(i, *chunk.worker);
+            chunk = Chunk();
+        });
+    lines.finish();
+    return true;
+}
+
+}  // namespace
 
 ValReference::ValReference() {
     typeName = "ValReference";
@@ -316,8 +427,21 @@ bool ValReference::validate(ValidationContext& context) {
         }
         SelectionGuard guard(context);
         context.setSelectedFields(&destinationColumns);
-        gatherer.iterate(path, destination.getSeparator(), headerLine, true,
-                         destination.getFieldInfoList(), context, this);
+        // What each chunk gathers, when the run holds the file.
+        const DataFile* file = FileIterator::heldFile(path, context);
+        std::vector<TupleSet> gathered(file != nullptr ? file->getChunks().size() : 0);
+        const bool held = iterateHeld<DestFileDataGatherer>(
+            file, gatherer, destination.getSeparator(), headerLine,
+            destination.getFieldInfoList(), context, this,
+            [&](size_t i) {
+                return std::unique_ptr<DestFileDataGatherer>(
+                    new DestFileDataGatherer(*this, destination, gathered[i]));
+            },
+            [&](size_t i, DestFileDataGatherer&) { tuples.take(gathered[i]); });
+        if (!held) {
+            gatherer.iterate(path, destination.getSeparator(), headerLine, true,
+                             destination.getFieldInfoList(), context, this);
+        }
     }
 
     const std::string path = origin.getPath();
@@ -333,8 +457,17 @@ bool ValReference::validate(ValidationContext& context) {
     OrigFileDataVerifier verifier(*this, tuples);
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);
-    verifier.iterate(path, origin.getSeparator(), headerLine, true, origin.getFieldInfoList(),
-                     context, this);
+    const bool held = iterateHeld<OrigFileDataVerifier>(
+        FileIterator::heldFile(path, context), verifier, origin.getSeparator(), headerLine, origin.getFieldInfoList(), context,
+        this,
+        [&](size_t) {
+            return std::unique_ptr<OrigFileDataVerifier>(new OrigFileDataVerifier(*this, tuples));
+        },
+        [&](size_t, OrigFileDataVerifier& worker) { verifier.add(worker.getCounts()); });
+    if (!held) {
+        verifier.iterate(path, origin.getSeparator(), headerLine, true, origin.getFieldInfoList(),
+                         context, this);
+    }
     correctRows = static_cast<uint32_t>(verifier.correctRows);
     totalRows = static_cast<uint32_t>(verifier.selectedRows);
     readRows = static_cast<uint32_t>(verifier.readRows);
