@@ -67,6 +67,11 @@ void HeldFilePass::forChunks(size_t count, unsigned threads,
     }
 }
 
+void HeldFilePass::split(const DataFile::Line& line, std::vector<std::string_view>& out,
+                         std::vector<std::string>& scratch) const {
+    splitter.splitBoundViews(line.text, line.length, separator, normalize, out, scratch);
+}
+
 void HeldFilePass::reach(uint32_t lineNumber) {
     for (uint64_t n = (uint64_t(posted) / 1000 + 1) * 1000; n <= lineNumber; n += 1000) {
         if (status != nullptr) status->post("Procesando línea " + std::to_string(n) + "...", -1);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DataFile.h"
@@ -66,6 +67,9 @@ public:
     // The values of a line as iterate hands them to processLine; may be
     // called on any thread, each with its own vector.
     void split(const DataFile::Line& line, std::vector<std::string>& values) const;
+    // The same values as views into the line (RowSplitter::splitBoundViews).
+    void split(const DataFile::Line& line, std::vector<std::string_view>& values,
+               std::vector<std::string>& scratch) const;
 
     // Goes over `count` chunks in waves of a few per thread: work(i) for
     // chunk i on up to `threads` threads, then take(i) on the calling

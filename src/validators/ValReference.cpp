@@ -52,12 +52,12 @@ void appendKeyValue(std::string& key, const std::string& value) {
     key += '\0';
 }
 
-// The destination tuples as one ordered set: a sorted vector of keys
-// without repeats. Gathering appends; repeats are folded by sorting whenever
-// the vector has doubled since the last fold, so it never holds much more
-// than twice the distinct keys. Lookups binary-search contiguous memory,
-// where short keys live inside their strings: far kinder to the cache than
-// the scattered nodes of a tree.
+// The destination tuples as one set: a vector of keys without repeats.
+// Gathering appends; repeats are folded by sorting whenever the vector has
+// doubled since the last fold, so it never holds much more than twice the
+// distinct keys. The last fold also builds an open-addressing table of the
+// keys' hashes, through which every origin row is looked up at the cost of
+// one hash and, mostly, one comparison; several threads may look up at once.
 class TupleSet {
 public:
     void insert(const std::string& key) {
@@ -74,21 +74,44 @@ public:
         std::vector<std::string>().swap(other.keys);
     }
 
-    // Sorts and folds repeats; call once after the last insert.
+    // Folds repeats and builds the lookup table; call once after the last
+    // insert.
+    void seal() {
+        fold();
+        size_t size = 16;
+        while (size < 2 * keys.size()) size *= 2;
+        slots.assign(size, 0);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            size_t slot = hashOf(keys[i]) & (size - 1);
+            while (slots[slot] != 0) slot = (slot + 1) & (size - 1);
+            slots[slot] = static_cast<uint32_t>(i + 1);
+        }
+    }
+
+    // After seal().
+    bool contains(const std::string& key) const {
+        if (slots.empty()) return false;
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = hashOf(key) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (keys[slots[slot] - 1] == key) return true;
+        }
+        return false;
+    }
+
+private:
     void fold() {
         std::sort(keys.begin(), keys.end());
         keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
         foldAt = std::max(kFirstFold, 2 * keys.size());
     }
 
-    bool contains(const std::string& key) const {
-        return std::binary_search(keys.begin(), keys.end(), key);
-    }
+    static size_t hashOf(const std::string& key) { return std::hash<std::string>()(key); }
 
-private:
     static constexpr size_t kFirstFold = size_t(1) << 16;
     std::vector<std::string> keys;
     size_t foldAt = kFirstFold;
+    // Key index + 1 for each key, 0 for a free slot; at most half full.
+    std::vector<uint32_t> slots;
 };
 
 struct SelectionGuard {
@@ -453,7 +476,7 @@ bool ValReference::validate(ValidationContext& context) {
         reportMissingFile(path, context);
         return false;
     }
-    tuples.fold();
+    tuples.seal();
     OrigFileDataVerifier verifier(*this, tuples);
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);

@@ -36,6 +36,12 @@ public:
 
     void processLine(uint32_t lineNumber, const std::vector<std::string>& values,
                      ValidationContext& /*context*/, ValResultList* /*owner*/) override {
+        count(lineNumber, values);
+    }
+
+    // `Values` holds strings or views.
+    template <typename Values>
+    void count(uint32_t lineNumber, const Values& values) {
         if (values.size() > presentCounts.size()) {
             presentCounts.resize(values.size(), 0);
             firstEmptyLines.resize(values.size(), 0);
@@ -83,11 +89,12 @@ public:
                 counts[i].reset(new ValReqPerFileIterator(static_cast<uint32_t>(fieldCount)));
                 DataFileLines lines(*held, held->getChunks()[i], headerLine);
                 DataFile::Line line;
-                std::vector<std::string> values;
+                std::vector<std::string_view> values;
+                std::vector<std::string> scratch;
                 while (HeldFilePass::nextLine(lines, line)) {
                     if (HeldFilePass::isBlank(line)) continue;
-                    pass.split(line, values);
-                    counts[i]->processLine(line.number, values, context, nullptr);
+                    pass.split(line, values, scratch);
+                    counts[i]->count(line.number, values);
                 }
             },
             [&](size_t i) {

@@ -259,7 +259,8 @@ void ValUnique::postProgress(uint32_t lineNumber, ValidationContext& context) co
     }
 }
 
-void ValUnique::encodeKey(const std::vector<std::string>& values, std::string& out) const {
+template <typename Values>
+void ValUnique::encodeKey(const Values& values, std::string& out) const {
     // A row shorter than a key column (possible only when the declared
     // field count disagrees with the field list) reads that value as empty.
     out.clear();
@@ -307,13 +308,14 @@ std::vector<ValUnique::Repeated> ValUnique::findRepeated(HeldFilePass& pass, uns
             std::unique_ptr<ChunkRows> rows(new ChunkRows());
             DataFileLines lines(file, chunks[i], pass.hasHeaderLine());
             DataFile::Line line;
-            std::vector<std::string> values;
+            std::vector<std::string_view> values;
+            std::vector<std::string> scratch;
             std::string key;
             std::vector<KeyRecord> all;
             while (HeldFilePass::nextLine(lines, line)) {
                 if (HeldFilePass::isBlank(line)) continue;
                 if (isProgressLine(line.number)) rows->progressLines.push_back(line.number);
-                pass.split(line, values);
+                pass.split(line, values, scratch);
                 encodeKey(values, key);
                 all.push_back({std::hash<std::string_view>()(std::string_view(key)),
                                static_cast<uint32_t>(line.text - file.data()), line.number});

@@ -85,8 +85,9 @@ private:
     static bool isProgressLine(uint32_t lineNumber);
     void postProgress(uint32_t lineNumber, ValidationContext& context) const;
     // The key of a row, as the index holds it: every key value but the
-    // last preceded by its length.
-    void encodeKey(const std::vector<std::string>& values, std::string& out) const;
+    // last preceded by its length. `Values` holds strings or views.
+    template <typename Values>
+    void encodeKey(const Values& values, std::string& out) const;
     // The pass over a held file on several threads: every row's key is
     // hashed, the rows are grouped by hash in parts that are sorted at
     // once, and rows of equal hashes are compared by their keys. The
