@@ -125,12 +125,7 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
         handler->setCurrentRow(static_cast<int32_t>(lineNumber));
         const char* line = buffer.data;
         if (lineNumber == 1) {
-            if (length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-                static_cast<unsigned char>(line[1]) == 0xBB &&
-                static_cast<unsigned char>(line[2]) == 0xBF) {
-                line += 3;
-                length -= 3;
-            }
+            DataFile::skipByteOrderMark(line, length);
         } else if (lineNumber % 1000 == 0 && status != nullptr) {
             status->post("Procesando línea " + std::to_string(lineNumber) + "...", -1);
         }

@@ -83,14 +83,6 @@ private:
     bool good = false;
 };
 
-void removeByteOrderMark(std::string& line) {
-    if (line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-        static_cast<unsigned char>(line[1]) == 0xBB &&
-        static_cast<unsigned char>(line[2]) == 0xBF) {
-        line.erase(0, 3);
-    }
-}
-
 void post(ValidationContext& context, const std::string& text) {
     if (ValidationStatus* status = context.getStatus()) status->post(text, -1);
 }
@@ -318,8 +310,10 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
                 while (reader->isGood()) {
                     reader->read(line);
                     ++lineNumber;
-                    if (lineNumber == 1) removeByteOrderMark(line);
-                    rows.visit(lineNumber, line.data(), line.size());
+                    const char* text = line.data();
+                    size_t length = line.size();
+                    if (lineNumber == 1) DataFile::skipByteOrderMark(text, length);
+                    rows.visit(lineNumber, text, length);
                 }
             }
         } catch (const TooManyErrorsException&) {

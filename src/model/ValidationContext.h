@@ -1,7 +1,8 @@
 // What every check receives while it runs: the progress channel, the result
 // handler, the user's partial-validation options, the field lists of all
-// files and an optional restriction of the row check to some columns. One
-// lives on the stack of each file-set run; it owns none of its pointers.
+// files, the data files the run holds in memory and an optional restriction
+// of the row check to some columns. One lives on the stack of each file-set
+// run; it owns none of its pointers.
 
 #ifndef TARNEL_MODEL_VALIDATIONCONTEXT_H
 #define TARNEL_MODEL_VALIDATIONCONTEXT_H

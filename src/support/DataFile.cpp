@@ -113,6 +113,14 @@ bool DataFile::isSameFile(const struct stat& status) const {
            status.st_mtim.tv_sec == modified.tv_sec && status.st_mtim.tv_nsec == modified.tv_nsec;
 }
 
+void DataFile::skipByteOrderMark(const char*& text, size_t& length) {
+    if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+        text += 3;
+        length -= 3;
+    }
+}
+
 DataFile::Line DataFile::lineAt(uint32_t number, size_t offset) const {
     const char* text = bytes + offset;
     const void* lf = std::memchr(text, '\n', length - offset);
@@ -190,14 +198,7 @@ bool DataFileLines::next(DataFile::Line& line) {
             skipHeader = false;
             continue;
         }
-        if (current == 1) {
-            if (size >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-                static_cast<unsigned char>(text[1]) == 0xBB &&
-                static_cast<unsigned char>(text[2]) == 0xBF) {
-                text += 3;
-                size -= 3;
-            }
-        }
+        if (current == 1) DataFile::skipByteOrderMark(text, size);
         line.number = current;
         line.text = text;
         line.length = size;

@@ -71,6 +71,9 @@ public:
     // The number of the file's last line: its LF count plus one.
     uint32_t getLastLineNumber() const { return lastLineNumber; }
 
+    // Takes a UTF-8 byte-order mark (EF BB BF) off the front of a line.
+    static void skipByteOrderMark(const char*& text, size_t& length);
+
     // The line `number` whose text starts `offset` bytes into the file, as
     // DataFileLines gave it (after a byte-order mark it took off): for a
     // pass that kept only where its lines start.

@@ -9,9 +9,9 @@
 #include "DataFileStore.h"
 #include "FieldTuple.h"
 #include "FileIterator.h"
-#include "HeldFilePass.h"
 #include "FormulaEval.h"
 #include "FormulaParser.h"
+#include "HeldFilePass.h"
 #include "PartialValidationOptions.h"
 #include "Util.h"
 #include "ValResultHandler.h"
@@ -55,9 +55,10 @@ void appendKeyValue(std::string& key, const std::string& value) {
 // The destination tuples as one set: a vector of keys without repeats.
 // Gathering appends; repeats are folded by sorting whenever the vector has
 // doubled since the last fold, so it never holds much more than twice the
-// distinct keys. The last fold also builds an open-addressing table of the
-// keys' hashes, through which every origin row is looked up at the cost of
-// one hash and, mostly, one comparison; several threads may look up at once.
+// distinct keys. Sealing folds them a last time and builds an open-
+// addressing table of the keys' hashes, through which every origin row is
+// looked up at the cost of one hash and, mostly, one comparison; several
+// threads may look up at once.
 class TupleSet {
 public:
     void insert(const std::string& key) {
@@ -122,6 +123,9 @@ struct SelectionGuard {
 
 }  // namespace
 
+// Tells the constructors that make a pass for another thread.
+struct ForThread {};
+
 // What both passes share: one side's condition, parsed once, evaluated on
 // each row, and the row's tuple in the side's fields. Rows are handled
 // without allocating once the buffers have grown.
@@ -132,6 +136,17 @@ protected:
         uint32_t error = 0;
         tree.reset(parseFormula(side.getCondition().c_str(), &error));
         parseFailed = error != 0 || !tree;
+        condition = tree.get();
+        buildEvalCtx(evalCtx, side.getFieldInfoList(), positions, kinds, reference.getYear(),
+                     reference.getMonth(), "");
+    }
+
+    // A pass for another thread over the same side: it evaluates the
+    // condition that `main` parsed (parsing prints for some texts), and must
+    // not outlive `main`.
+    ReferenceSidePass(const ReferenceSidePass& main, ForThread)
+        : reference(main.reference), side(main.side), parseFailed(main.parseFailed),
+          condition(main.condition) {
         buildEvalCtx(evalCtx, side.getFieldInfoList(), positions, kinds, reference.getYear(),
                      reference.getMonth(), "");
     }
@@ -150,7 +165,7 @@ protected:
         evalCtx.rowValues = &values;
         int32_t error = 0;
         evalMessage.clear();
-        const int32_t selected = evalBoolExpression(tree.get(), evalCtx, error, evalMessage);
+        const int32_t selected = evalBoolExpression(condition, evalCtx, error, evalMessage);
         evalCtx.rowValues = nullptr;
         if (error != 0) {
             std::string message = "Error en la interpretación de la fórmula \"" +
@@ -192,6 +207,8 @@ protected:
     const ReferenceFileInfo& side;
     FormulaTree tree;
     bool parseFailed = false;
+    // This pass's tree, or that of the pass it was made for.
+    const FormulaNode* condition = nullptr;
     FieldPositionMap positions;
     FieldKindMap kinds;
     EvalCtx evalCtx;
@@ -207,6 +224,9 @@ public:
     DestFileDataGatherer(ValReference& reference, const ReferenceFileInfo& side,
                          TupleSet& tuples)
         : ReferenceSidePass(reference, side), tuples(tuples) {}
+    // One for another thread, into a set of its own.
+    DestFileDataGatherer(const DestFileDataGatherer& main, TupleSet& tuples)
+        : ReferenceSidePass(main, ForThread()), tuples(tuples) {}
 
     // A line gathers only into the set, where a key given twice is held
     // once: nothing to count.
@@ -243,6 +263,13 @@ public:
             violationEnd = "\" fue encontrado en" + reference.destinationList(", o en");
         }
     }
+    // One for another thread, with counts of its own.
+    OrigFileDataVerifier(const OrigFileDataVerifier& main, ForThread)
+        : ReferenceSidePass(main, ForThread()),
+          tuples(main.tuples),
+          kind(main.kind),
+          violationStart(main.violationStart),
+          violationEnd(main.violationEnd) {}
 
     struct Counts {
         int32_t readRows;
@@ -305,9 +332,9 @@ private:
 
 namespace {
 
-// iterate() of `pass` over `held`, the run's copy of its file, on several threads:
-// each chunk goes to a pass of its own, newWorker(chunk), whose findings go
-// to a screening handler; the lines that gave findings are handed again to
+// iterate() of `pass` over `held`, the run's copy of its file, on several
+// threads: each chunk goes to a pass of its own, newWorker(chunk), whose
+// findings go to a screening handler; the lines that gave findings are handed again to
 // `pass` itself, in order, through the run's handler, and take(chunk,
 // worker) collects what the worker gathered from the other lines. False,
 // with nothing done, when `held` is null or a single chunk.
@@ -458,7 +485,7 @@ bool ValReference::validate(ValidationContext& context) {
             destination.getFieldInfoList(), context, this,
             [&](size_t i) {
                 return std::unique_ptr<DestFileDataGatherer>(
-                    new DestFileDataGatherer(*this, destination, gathered[i]));
+                    new DestFileDataGatherer(gatherer, gathered[i]));
             },
             [&](size_t i, DestFileDataGatherer&) { tuples.take(gathered[i]); });
         if (!held) {
@@ -481,10 +508,11 @@ bool ValReference::validate(ValidationContext& context) {
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);
     const bool held = iterateHeld<OrigFileDataVerifier>(
-        FileIterator::heldFile(path, context), verifier, origin.getSeparator(), headerLine, origin.getFieldInfoList(), context,
-        this,
+        FileIterator::heldFile(path, context), verifier, origin.getSeparator(), headerLine,
+        origin.getFieldInfoList(), context, this,
         [&](size_t) {
-            return std::unique_ptr<OrigFileDataVerifier>(new OrigFileDataVerifier(*this, tuples));
+            return std::unique_ptr<OrigFileDataVerifier>(
+                new OrigFileDataVerifier(verifier, ForThread()));
         },
         [&](size_t, OrigFileDataVerifier& worker) { verifier.add(worker.getCounts()); });
     if (!held) {

@@ -213,6 +213,27 @@ TEST_F(ReadingEquivalenceTest, FilesThatReachEveryCheckGiveTheSameRun) {
     expectSameRuns(kRules, {"0"}, {"--partial", "rules,references"});
 }
 
+// Conditions of the reference that cannot be told: rows whose value the
+// condition cannot read, and a condition on a field the file does not have
+// (every row is a finding).
+TEST_F(ReadingEquivalenceTest, ConditionsThatFailGiveTheSameRun) {
+    std::string rules;
+    ASSERT_TRUE(Util::readFile(kRules, rules));
+    const std::string condition = "condicion_origen=\"#3 &gt; 10\"";
+    const size_t at = rules.find(condition);
+    ASSERT_NE(std::string::npos, at);
+    std::string sucursales;
+    for (int i = 1; i <= 300; ++i) {
+        sucursales += std::to_string(i) + ";Sucursal;" + (i % 7 == 0 ? "norte" : "12") + "\n";
+    }
+    writeData(rowsForEveryCheck(), sucursales);
+    expectSameRuns(kRules, {"0", "9"});
+    const std::string broken = root.string() + "/condicion.xml";
+    ASSERT_TRUE(Util::writeFile(broken, rules.replace(at, condition.size(),
+                                                      "condicion_origen=\"#9 &gt; 10\"")));
+    expectSameRuns(broken, {"0", "9"});
+}
+
 TEST_F(ReadingEquivalenceTest, RowFaultsGiveTheSameRun) {
     // Every kind of row fault, spread over the file, so that the error
     // limit stops it in the middle.

@@ -81,7 +81,9 @@ TEST_F(DataFileTest, ChunksHoldTheReadersLines) {
                     // last, and know the number of their first line.
                     EXPECT_EQ(next, chunk.begin);
                     EXPECT_EQ(feeds + 1, chunk.firstLine);
-                    if (chunk.end < content.size()) EXPECT_EQ('\n', content[chunk.end - 1]);
+                    if (chunk.end < content.size()) {
+                        EXPECT_EQ('\n', content[chunk.end - 1]);
+                    }
                     for (size_t i = chunk.begin; i < chunk.end; ++i) feeds += content[i] == '\n';
                     next = chunk.end;
                     DataFileLines lines(*file, chunk, header);
