@@ -52,66 +52,58 @@ void appendKeyValue(std::string& key, const std::string& value) {
     key += '\0';
 }
 
-// The destination tuples as one set: a vector of keys without repeats.
-// Gathering appends; repeats are folded by sorting whenever the vector has
-// doubled since the last fold, so it never holds much more than twice the
-// distinct keys. Sealing folds them a last time and builds an open-
-// addressing table of the keys' hashes, through which every origin row is
-// looked up at the cost of one hash and, mostly, one comparison; several
-// threads may look up at once.
+// The destination tuples as one set: each distinct key once, found through
+// an open-addressing table of their hashes (at most half full), so that an
+// origin row is looked up at the cost of one hash and, mostly, one
+// comparison. Several threads may look up at once.
 class TupleSet {
 public:
     void insert(const std::string& key) {
-        keys.push_back(key);
-        if (keys.size() >= foldAt) fold();
+        if (find(key, hashOf(key)) == nullptr) add(std::string(key));
     }
 
     // Moves every key of `other` into this set.
     void take(TupleSet& other) {
         for (std::string& key : other.keys) {
-            keys.push_back(std::move(key));
-            if (keys.size() >= foldAt) fold();
+            if (find(key, hashOf(key)) == nullptr) add(std::move(key));
         }
-        std::vector<std::string>().swap(other.keys);
+        other = TupleSet();
     }
 
-    // Folds repeats and builds the lookup table; call once after the last
-    // insert.
-    void seal() {
-        fold();
-        size_t size = 16;
-        while (size < 2 * keys.size()) size *= 2;
-        slots.assign(size, 0);
-        for (size_t i = 0; i < keys.size(); ++i) {
-            size_t slot = hashOf(keys[i]) & (size - 1);
-            while (slots[slot] != 0) slot = (slot + 1) & (size - 1);
-            slots[slot] = static_cast<uint32_t>(i + 1);
-        }
-    }
-
-    // After seal().
-    bool contains(const std::string& key) const {
-        if (slots.empty()) return false;
-        const size_t mask = slots.size() - 1;
-        for (size_t slot = hashOf(key) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
-            if (keys[slots[slot] - 1] == key) return true;
-        }
-        return false;
-    }
+    bool contains(const std::string& key) const { return find(key, hashOf(key)) != nullptr; }
 
 private:
-    void fold() {
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        foldAt = std::max(kFirstFold, 2 * keys.size());
-    }
-
     static size_t hashOf(const std::string& key) { return std::hash<std::string>()(key); }
 
-    static constexpr size_t kFirstFold = size_t(1) << 16;
+    // The slot that holds `key`, or null.
+    const uint32_t* find(const std::string& key, size_t hash) const {
+        if (slots.empty()) return nullptr;
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (keys[slots[slot] - 1] == key) return &slots[slot];
+        }
+        return nullptr;
+    }
+
+    void add(std::string&& key) {
+        keys.push_back(std::move(key));
+        if (2 * keys.size() > slots.size()) {
+            slots.assign(std::max<size_t>(16, slots.size() * 2), 0);
+            for (size_t i = 0; i < keys.size(); ++i) place(i);
+        } else {
+            place(keys.size() - 1);
+        }
+    }
+
+    void place(size_t index) {
+        const size_t mask = slots.size() - 1;
+        size_t slot = hashOf(keys[index]) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<uint32_t>(index + 1);
+    }
+
     std::vector<std::string> keys;
-    size_t foldAt = kFirstFold;
-    // Key index + 1 for each key, 0 for a free slot; at most half full.
+    // Key index + 1 for each key, 0 for a free slot.
     std::vector<uint32_t> slots;
 };
 
@@ -503,7 +495,6 @@ bool ValReference::validate(ValidationContext& context) {
         reportMissingFile(path, context);
         return false;
     }
-    tuples.seal();
     OrigFileDataVerifier verifier(*this, tuples);
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);
