@@ -175,6 +175,8 @@ void RowSplitter::splitBoundViews(const char* line, size_t length, const std::st
     if (!normalize || values.size() != boundFieldCount) return;
     if (scratch.size() < values.size()) scratch.resize(values.size());
     for (uint32_t column : boundIntegerColumns) {
-        if (column < values.size()) values[column] = canonicalInteger(values[column], scratch[column]);
+        if (column < values.size()) {
+            values[column] = canonicalInteger(values[column], scratch[column]);
+        }
     }
 }

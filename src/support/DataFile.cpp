@@ -115,7 +115,8 @@ bool DataFile::isSameFile(const struct stat& status) const {
 
 void DataFile::skipByteOrderMark(const char*& text, size_t& length) {
     if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+        static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
         text += 3;
         length -= 3;
     }

@@ -333,7 +333,8 @@ namespace {
 template <class Pass>
 bool iterateHeld(const DataFile* held, Pass& pass, const std::string& separator,
                  bool headerLine, const FieldInfoList& fields, ValidationContext& context,
-                 ValResultList* owner, const std::function<std::unique_ptr<Pass>(size_t)>& newWorker,
+                 ValResultList* owner,
+                 const std::function<std::unique_ptr<Pass>(size_t)>& newWorker,
                  const std::function<void(size_t, Pass&)>& take) {
     const DataFileStore* store = context.getDataFiles();
     if (held == nullptr || held->getChunks().size() < 2 || store->getThreads() < 2) return false;

@@ -66,7 +66,9 @@ public:
         }
         for (size_t column = 0; column < later.presentCounts.size(); ++column) {
             presentCounts[column] += later.presentCounts[column];
-            if (firstEmptyLines[column] == 0) firstEmptyLines[column] = later.firstEmptyLines[column];
+            if (firstEmptyLines[column] == 0) {
+                firstEmptyLines[column] = later.firstEmptyLines[column];
+            }
         }
         lineCount += later.lineCount;
     }
@@ -174,7 +176,8 @@ void ValRequiredPercentage::runFilePass(const std::string& filePath,
 
     ValReqPerFileIterator counter(static_cast<uint32_t>(fieldInfoList.size()));
     if (!counter.countHeld(filePath, separator, state->headerLine, fieldInfoList, context)) {
-        counter.iterate(filePath, separator, state->headerLine, false, fieldInfoList, context, this);
+        counter.iterate(filePath, separator, state->headerLine, false, fieldInfoList, context,
+                        this);
     }
     post(context, std::to_string(counter.lineCount) + " lineas procesadas");
 

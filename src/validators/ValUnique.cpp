@@ -335,7 +335,9 @@ std::vector<ValUnique::Repeated> ValUnique::findRepeated(HeldFilePass& pass, uns
                 pass.reach(line);
                 postProgress(line, context);
             }
-            for (size_t p = 0; p < kParts; ++p) parts[p].push_back(std::move(chunkRows[i]->parts[p]));
+            for (size_t p = 0; p < kParts; ++p) {
+                parts[p].push_back(std::move(chunkRows[i]->parts[p]));
+            }
             chunkRows[i].reset();
         });
 

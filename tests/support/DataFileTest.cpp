@@ -92,8 +92,8 @@ TEST_F(DataFileTest, ChunksHoldTheReadersLines) {
                         seen.push_back({line.number, std::string(line.text, line.length),
                                         line.last});
                         // Where a line starts is enough to find it again.
-                        const DataFile::Line again =
-                            file->lineAt(line.number, static_cast<size_t>(line.text - file->data()));
+                        const size_t offset = static_cast<size_t>(line.text - file->data());
+                        const DataFile::Line again = file->lineAt(line.number, offset);
                         EXPECT_EQ(line.length, again.length);
                     }
                 }

@@ -14,11 +14,11 @@
 // rules, percentages, references and summary. --read-budget, --read-chunk
 // and --threads set how the run holds its data files in memory (bytes of
 // all held files, 0 reads every file as a stream; bytes per chunk of work;
-// threads, 0 one per core), as DataFileStore::Settings. A run holds the lock of the
-// working directory's data folder from start to end; a second run there
-// waits for it. Exits 0 when the run completed, whatever it found; 2 for a
-// bad command line, 1 when it could not run or errores.csv could not be
-// written in full.
+// threads, 0 one per core), as DataFileStore::Settings. A run holds the
+// lock of the working directory's data folder from start to end; a second
+// run there waits for it. Exits 0 when the run completed, whatever it
+// found; 2 for a bad command line, 1 when it could not run or errores.csv
+// could not be written in full.
 
 #include <algorithm>
 #include <cctype>
@@ -66,8 +66,10 @@ int failure(const std::string& problem) {
 
 // A count of the command line: digits only, at most 18 of them.
 bool parseCount(const std::string& text, uint64_t& value) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
+    }
     value = std::stoull(text);
     return true;
 }
@@ -125,9 +127,13 @@ int main(int argc, char** argv) {
                 if (arg == "--read-chunk" && count == 0) {
                     return usage("--read-chunk debe ser un número entero positivo: " + value);
                 }
-                if (arg == "--read-budget") readSettings.budget = count;
-                else if (arg == "--read-chunk") readSettings.chunkBytes = static_cast<size_t>(count);
-                else readSettings.threads = static_cast<unsigned>(std::min<uint64_t>(count, 1024));
+                if (arg == "--read-budget") {
+                    readSettings.budget = count;
+                } else if (arg == "--read-chunk") {
+                    readSettings.chunkBytes = static_cast<size_t>(count);
+                } else {
+                    readSettings.threads = static_cast<unsigned>(std::min<uint64_t>(count, 1024));
+                }
             } else if (arg == "--max-errors") {
                 // 0 means no limit, as the result handler reads it.
                 if (value.empty() || value.size() > 9 ||
