@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "DataFileStore.h"
+#include "HeldFilePass.h"
 #include "RowSplitter.h"
 #include "Util.h"
 #include "ValResultHandler.h"
@@ -62,9 +64,28 @@ void reportReadError(std::FILE* file, const std::string& path, ValResultHandler*
 
 }  // namespace
 
+const DataFile* FileIterator::heldFile(const std::string& path, const ValidationContext& context) {
+    const DataFileStore* store = context.getDataFiles();
+    return store != nullptr ? store->find(path) : nullptr;
+}
+
 void FileIterator::iterate(const std::string& path, const std::string& separator,
                            bool headerLine, bool normalize, const FieldInfoList& fields,
                            ValidationContext& context, ValResultList* owner) {
+    if (const DataFile* held = heldFile(path, context)) {
+        HeldFilePass pass(*held, separator, headerLine, normalize, fields, context);
+        for (const DataFile::Chunk& chunk : held->getChunks()) {
+            DataFileLines lines(*held, chunk, headerLine);
+            DataFile::Line line;
+            while (HeldFilePass::nextLine(lines, line)) {
+                if (HeldFilePass::isBlank(line)) continue;
+                processLine(line.number, pass.enter(line), context, owner);
+            }
+        }
+        pass.finish();
+        return;
+    }
+
     RowSplitter splitter(static_cast<uint32_t>(fields.size()), context.getSelectedFields());
     splitter.bindFields(fields);
     ValResultHandler* handler = context.getResultHandler();
@@ -104,12 +125,7 @@ void FileIterator::iterate(const std::string& path, const std::string& separator
         handler->setCurrentRow(static_cast<int32_t>(lineNumber));
         const char* line = buffer.data;
         if (lineNumber == 1) {
-            if (length >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-                static_cast<unsigned char>(line[1]) == 0xBB &&
-                static_cast<unsigned char>(line[2]) == 0xBF) {
-                line += 3;
-                length -= 3;
-            }
+            DataFile::skipByteOrderMark(line, length);
         } else if (lineNumber % 1000 == 0 && status != nullptr) {
             status->post("Procesando línea " + std::to_string(lineNumber) + "...", -1);
         }

@@ -2,7 +2,8 @@
 // (uniqueness, references, required percentages, the report's aggregates).
 // iterate() reads the file once, keeps the result handler told of the
 // current line, posts progress, splits each line and hands the values to
-// processLine() of the derived check.
+// processLine() of the derived check. When the run holds a copy of the
+// file (the context's DataFileStore), the lines come from that copy.
 
 #ifndef TARNEL_MODEL_FILEITERATOR_H
 #define TARNEL_MODEL_FILEITERATOR_H
@@ -13,6 +14,7 @@
 
 #include "FieldInfoList.h"
 
+class DataFile;
 class ValResultList;
 class ValidationContext;
 
@@ -40,6 +42,10 @@ public:
     // included. `values` is only valid during the call.
     virtual void processLine(uint32_t lineNumber, const std::vector<std::string>& values,
                              ValidationContext& context, ValResultList* owner) = 0;
+
+    // The run's copy of the file at `path`, or null: then iterate reads the
+    // file itself.
+    static const DataFile* heldFile(const std::string& path, const ValidationContext& context);
 };
 
 #endif

@@ -174,11 +174,14 @@ void FileSetValidator::validate(ValidationStatus* status) {
         fileSetInfo.addFile(validator->getProperty(kFileCodeProperty),
                             validator->getFieldInfoList());
     ValidationContext context(&resultHandler, status, fileSetInfo, &options);
+    // Each data file is read once, here, and every pass walks that copy.
+    DataFileStore dataFiles(readSettings);
+    context.setDataFiles(&dataFiles);
 
     resultHandler.setPeriod(getProperty("anno_plazo"), getProperty("mes_plazo"));
     resultHandler.openOutput(getErrorsCsvPath());
 
-    recordIntegrity(status);
+    recordIntegrity(status, dataFiles);
 
     FileMap validFiles;
     FileMap activeFiles;
@@ -199,7 +202,7 @@ void FileSetValidator::validate(ValidationStatus* status) {
     resultHandler.closeOutput();
 }
 
-void FileSetValidator::recordIntegrity(ValidationStatus* status) {
+void FileSetValidator::recordIntegrity(ValidationStatus* status, DataFileStore& dataFiles) {
     // A tree is run once; should it run again, the records are those of the
     // new run and not an accumulation of both.
     for (IntegrityChecker* checker : integrityCheckers)
@@ -209,7 +212,10 @@ void FileSetValidator::recordIntegrity(ValidationStatus* status) {
     for (FileValidator* validator : fileValidators) {
         std::string path = joinPath(directory, validator->getFileName());
         post(status, "Registrando " + path, -1);
-        integrityCheckers.push_back(new IntegrityChecker(path));
+        if (const DataFile* held = dataFiles.hold(path))
+            integrityCheckers.push_back(new IntegrityChecker(path, *held, dataFiles.getThreads()));
+        else
+            integrityCheckers.push_back(new IntegrityChecker(path));
     }
     for (const Attachment& attachment : attachments)
         integrityCheckers.push_back(new IntegrityChecker(joinPath(directory, attachment.getName())));

@@ -17,6 +17,7 @@
 #include <boost/serialization/access.hpp>
 
 #include "AttachmentsValidator.h"
+#include "DataFileStore.h"
 #include "PartialValidationOptions.h"
 #include "Period.h"
 #include "ValResultHandler.h"
@@ -84,6 +85,9 @@ public:
     std::string getErrorsCsvPath();
     void setErrorsCsvPath(const std::string& path) { errorsCsvPath = path; }
     std::time_t getValidationTime() const { return validationTime; }
+    // How the next run holds its data files in memory (DataFileStore);
+    // not stored with the tree.
+    void setReadSettings(const DataFileStore::Settings& settings) { readSettings = settings; }
 
     // The reference checks among the cross-file validators, in order; the
     // From form only those whose origin file code is exactly `code`.
@@ -128,7 +132,7 @@ public:
 private:
     using FileMap = std::map<std::string, bool>;
 
-    void recordIntegrity(ValidationStatus* status);
+    void recordIntegrity(ValidationStatus* status, DataFileStore& dataFiles);
     void validateFiles(int32_t pass, ValidationContext& context, FileMap& validFiles,
                        FileMap& activeFiles);
     void printSummary(const FileMap& validFiles) const;
@@ -156,6 +160,8 @@ private:
     std::string errorsCsvPath;
     std::map<std::string, std::string> properties;
     PartialValidationOptions options;
+
+    DataFileStore::Settings readSettings;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

@@ -12,6 +12,8 @@
 #include <boost/filesystem/path.hpp>
 
 #include "CrossRowValidator.h"
+#include "DataFileStore.h"
+#include "FileRowPass.h"
 #include "RowValidator.h"
 #include "TooManyErrorsException.h"
 #include "Util.h"
@@ -80,21 +82,6 @@ private:
     size_t capacity = 0;
     bool good = false;
 };
-
-bool hasContent(const std::string& line) {
-    for (char c : line) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return true;
-    }
-    return false;
-}
-
-void removeByteOrderMark(std::string& line) {
-    if (line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
-        static_cast<unsigned char>(line[1]) == 0xBB &&
-        static_cast<unsigned char>(line[2]) == 0xBF) {
-        line.erase(0, 3);
-    }
-}
 
 void post(ValidationContext& context, const std::string& text) {
     if (ValidationStatus* status = context.getStatus()) status->post(text, -1);
@@ -280,8 +267,14 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
     found = true;
     unreadable = false;
     std::cout << "[PreCrossFile] Validando " << path << "\n";
-    LineReader reader(path);
-    if (!reader.getFailure().empty()) return reportUnreadable(handler, reader.getFailure());
+    // The run's copy of the file when it holds one; the file itself else.
+    const DataFileStore* store = context.getDataFiles();
+    const DataFile* held = store != nullptr ? store->find(path) : nullptr;
+    std::unique_ptr<LineReader> reader;
+    if (held == nullptr) {
+        reader.reset(new LineReader(path));
+        if (!reader->getFailure().empty()) return reportUnreadable(handler, reader->getFailure());
+    }
 
     // The selection that a row check sets points into its own stack; it
     // must not outlive this pass, whichever way the pass ends.
@@ -296,8 +289,7 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
         rowValidator->reportSkippedChecks(context);
     }
 
-    bool fileValid = true;
-    int32_t invalidRows = 0;
+    FileRowPass rows(rowValidator, context, rowCount);
     uint32_t lineNumber = 0;
     {
         // The handler reads the rows from the row validator; the last one is
@@ -306,40 +298,37 @@ bool FileValidator::validatePreCrossFile(const std::string& directory,
             ValResultHandler* handler;
             ~RowValuesGuard() { handler->keepCurrentRowValues(); }
         } rowValuesGuard{handler};
-        if (headerLine && reader.isGood()) {
-            reader.read(line);
-            lineNumber = 1;
-        }
-        bool isRow = false;
         try {
-            while (reader.isGood()) {
-                reader.read(line);
-                ++lineNumber;
-                if (lineNumber == 1) removeByteOrderMark(line);
-                if (lineNumber % 1000 == 0) {
-                    post(context, "Validando linea " + std::to_string(lineNumber) + "...");
+            if (held != nullptr) {
+                rows.visitHeld(*held, headerLine, store->getThreads());
+                lineNumber = held->getLastLineNumber();
+            } else {
+                if (headerLine && reader->isGood()) {
+                    reader->read(line);
+                    lineNumber = 1;
                 }
-                handler->setCurrentRow(static_cast<int32_t>(lineNumber));
-                isRow = hasContent(line);
-                if (isRow) ++rowCount;
-                if (rowValidator != nullptr && !rowValidator->validate(line, context)) {
-                    fileValid = false;
-                    // Only rows can be invalid rows, so the count of valid
-                    // rows never goes below zero.
-                    if (isRow) ++invalidRows;
+                while (reader->isGood()) {
+                    reader->read(line);
+                    ++lineNumber;
+                    const char* text = line.data();
+                    size_t length = line.size();
+                    if (lineNumber == 1) DataFile::skipByteOrderMark(text, length);
+                    rows.visit(lineNumber, text, length);
                 }
             }
         } catch (const TooManyErrorsException&) {
             // The counts of a stopped file cover the lines read so far; the
             // line that reached the limit was rejected.
-            if (isRow) ++invalidRows;
-            validRowCount = rowCount - invalidRows;
+            validRowCount = rowCount - rows.getInvalidRows() - (rows.isRow() ? 1 : 0);
             skipCrossRowValidators(CrossRowValidator::kSkipTooManyErrors, context);
             throw;
         }
     }
-    validRowCount = rowCount - invalidRows;
-    if (!reader.getFailure().empty()) return reportUnreadable(handler, reader.getFailure());
+    bool fileValid = rows.allValid();
+    validRowCount = rowCount - rows.getInvalidRows();
+    if (reader && !reader->getFailure().empty()) {
+        return reportUnreadable(handler, reader->getFailure());
+    }
     post(context, std::to_string(lineNumber) + " lineas procesadas");
 
     for (CrossRowValidator* check : crossRowValidators) check->reportSkipped(context);

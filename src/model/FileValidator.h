@@ -88,7 +88,8 @@ public:
     // A file that exists but cannot be read to its end (a folder, a FIFO,
     // a read error) gives one ERROR "No fue posible leer el archivo ...",
     // and its row checks, like those of a missing file, neither run nor
-    // are told anything, in this pass or the next.
+    // are told anything, in this pass or the next. The lines come from the
+    // run's held copy of the file when the context has one (FileRowPass).
     bool validatePreCrossFile(const std::string& directory, ValidationContext& context);
     // The pass-1 row checks. True when they all pass, and for a missing or
     // unreadable file.

@@ -27,22 +27,12 @@ std::vector<uint32_t> RowSplitter::getColumns() const {
     return all;
 }
 
-void RowSplitter::splitInto(const char* line, size_t length, const std::string& separator,
-                            std::vector<std::string>& values) {
-    size_t count = 0;
-    auto put = [&values, &count](const char* begin, size_t size) {
-        if (count < values.size()) {
-            values[count].assign(begin, size);
-        } else {
-            values.emplace_back(begin, size);
-        }
-        ++count;
-    };
-
+template <typename Put>
+void RowSplitter::forEachPiece(const char* line, size_t length, const std::string& separator,
+                               Put put) {
     const size_t sepLength = separator.size();
     if (sepLength == 0) {
         put(line, length);
-        values.resize(count);
         return;
     }
     const char first = separator[0];
@@ -62,36 +52,51 @@ void RowSplitter::splitInto(const char* line, size_t length, const std::string& 
         }
     }
     put(start, static_cast<size_t>(end - start));
+}
+
+void RowSplitter::splitInto(const char* line, size_t length, const std::string& separator,
+                            std::vector<std::string>& values) {
+    size_t count = 0;
+    forEachPiece(line, length, separator, [&values, &count](const char* begin, size_t size) {
+        if (count < values.size()) {
+            values[count].assign(begin, size);
+        } else {
+            values.emplace_back(begin, size);
+        }
+        ++count;
+    });
     values.resize(count);
 }
 
-void RowSplitter::normalizeInteger(std::string& value) {
+std::string_view RowSplitter::canonicalInteger(std::string_view value, std::string& scratch) {
     const size_t n = value.size();
-    if (n == 0) return;
-    size_t i = 0;
+    if (n == 0) return value;
     const bool hasSign = value[0] == '+' || value[0] == '-';
-    if (hasSign) i = 1;
-    if (i == n) return;  // a sign alone is no integer
+    const size_t i = hasSign ? 1 : 0;
+    if (i == n) return value;  // a sign alone is no integer
     // Most values are already canonical: no sign and no leading zero.
-    if (!hasSign && value[0] != '0') {
-        for (size_t k = 0; k < n; ++k) {
-            if (!isDigit(value[k])) return;
-        }
-        return;
-    }
+    if (!hasSign && value[0] != '0') return value;
     for (size_t k = i; k < n; ++k) {
-        if (!isDigit(value[k])) return;
+        if (!isDigit(value[k])) return value;
     }
     size_t firstNonZero = i;
     while (firstNonZero < n && value[firstNonZero] == '0') ++firstNonZero;
-    if (firstNonZero == n) {
-        value.assign(1, '0');
-        return;
-    }
-    if (value[0] == '-') {
-        value.erase(1, firstNonZero - 1);
+    if (firstNonZero == n) return value.substr(n - 1);  // a zero digit
+    if (value[0] != '-') return value.substr(firstNonZero);
+    if (firstNonZero == 1) return value;
+    scratch.assign(1, '-');
+    scratch.append(value.data() + firstNonZero, n - firstNonZero);
+    return scratch;
+}
+
+void RowSplitter::normalizeInteger(std::string& value) {
+    std::string scratch;
+    const std::string_view canonical = canonicalInteger(value, scratch);
+    if (canonical.size() == value.size()) return;
+    if (canonical.data() == scratch.data()) {
+        value.swap(scratch);
     } else {
-        value.erase(0, firstNonZero);
+        value.erase(0, static_cast<size_t>(canonical.data() - value.data()));
     }
 }
 
@@ -159,4 +164,19 @@ void RowSplitter::splitBound(const char* line, size_t length, const std::string&
                              bool normalize, std::vector<std::string>& values) const {
     splitInto(line, length, separator, values);
     if (normalize && values.size() == boundFieldCount) normalizeColumns(boundIntegerColumns, values);
+}
+
+void RowSplitter::splitBoundViews(const char* line, size_t length, const std::string& separator,
+                                  bool normalize, std::vector<std::string_view>& values,
+                                  std::vector<std::string>& scratch) const {
+    values.clear();
+    forEachPiece(line, length, separator,
+                 [&values](const char* begin, size_t size) { values.emplace_back(begin, size); });
+    if (!normalize || values.size() != boundFieldCount) return;
+    if (scratch.size() < values.size()) scratch.resize(values.size());
+    for (uint32_t column : boundIntegerColumns) {
+        if (column < values.size()) {
+            values[column] = canonicalInteger(values[column], scratch[column]);
+        }
+    }
 }

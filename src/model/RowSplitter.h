@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FieldInfoList.h"
@@ -39,6 +40,9 @@ public:
     static std::string normalizeValue(const std::string& value, int32_t dataType);
     // The same for a value already known to be in an integer column.
     static void normalizeInteger(std::string& value);
+    // The same as a view: of `value` itself or a part of it, or of
+    // `scratch` (a negative value that loses leading zeros).
+    static std::string_view canonicalInteger(std::string_view value, std::string& scratch);
 
     // Works out once which of the columns hold INTEGER fields of `fields`.
     // Must be called again when the field list changes.
@@ -48,12 +52,22 @@ public:
     // file splits without allocating once the vector has grown.
     void splitBound(const char* line, size_t length, const std::string& separator,
                     bool normalize, std::vector<std::string>& values) const;
+    // splitBound() as views into the line, for passes that read values
+    // without keeping them; `scratch` (one string per column) holds the
+    // normalised values that are no part of the line.
+    void splitBoundViews(const char* line, size_t length, const std::string& separator,
+                         bool normalize, std::vector<std::string_view>& values,
+                         std::vector<std::string>& scratch) const;
 
     // The normalised columns, ascending; for tests (every column is listed
     // when no positions were given).
     std::vector<uint32_t> getColumns() const;
 
 private:
+    // Calls put(begin, size) for each piece of the line, in order.
+    template <typename Put>
+    static void forEachPiece(const char* line, size_t length, const std::string& separator,
+                             Put put);
     // Overwrites `values` with the pieces of the line, reusing its strings.
     static void splitInto(const char* line, size_t length, const std::string& separator,
                           std::vector<std::string>& values);

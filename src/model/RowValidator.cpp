@@ -15,8 +15,9 @@ namespace {
 
 const int32_t kTextType = 2;
 
-bool isBlankLine(const std::string& line) {
-    for (char c : line) {
+bool isBlankLine(const char* line, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const char c = line[i];
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
     }
     return true;
@@ -29,6 +30,14 @@ void setListTexts(std::string& typeName, std::string& displayName, std::string& 
 }
 
 }  // namespace
+
+class RowValidator::Scratch {
+public:
+    std::vector<std::string> values;
+    std::vector<std::string> nextValues;
+    // One per row check, in order.
+    std::vector<ValRule::Scratch> rules;
+};
 
 RowValidator::RowValidator() : fieldCount(0) {
     setListTexts(typeName, displayName, title);
@@ -92,14 +101,52 @@ void RowValidator::reportFieldCount(size_t found, ValidationContext& context) {
 }
 
 bool RowValidator::validate(const std::string& line, ValidationContext& context) {
+    return check(line.data(), line.size(), context, values, nextValues, nullptr);
+}
+
+bool RowValidator::validate(const char* line, size_t length, ValidationContext& context) {
+    return check(line, length, context, values, nextValues, nullptr);
+}
+
+bool RowValidator::validate(const char* line, size_t length, ValidationContext& context,
+                            Scratch& scratch) {
+    return check(line, length, context, scratch.values, scratch.nextValues, &scratch);
+}
+
+void RowValidator::ScratchDeleter::operator()(Scratch* scratch) const {
+    delete scratch;
+}
+
+RowValidator::ScratchPtr RowValidator::newScratch(const ValidationContext& context) const {
+    const PartialValidationOptions* options = context.getOptions();
+    if (options != nullptr && options->isPartial()) return nullptr;
+    ScratchPtr scratch(new Scratch());
+    for (CrossFieldValidator* v : crossFieldValidators) {
+        const ValRule* rule = dynamic_cast<const ValRule*>(v);
+        if (rule == nullptr) return nullptr;
+        scratch->rules.push_back(rule->newScratch());
+    }
+    return scratch;
+}
+
+void RowValidator::bindRow(const char* line, size_t length, ValidationContext& context) {
+    if (!rowSplitter) selectFieldValidators(false, nullptr);
+    rowSplitter->splitBound(line, length, separator, true, nextValues);
+    values.swap(nextValues);
+    context.getResultHandler()->bindCurrentRowValues(values);
+}
+
+bool RowValidator::check(const char* line, size_t length, ValidationContext& context,
+                         std::vector<std::string>& row, std::vector<std::string>& next,
+                         Scratch* scratch) {
     // A blank line is no row, here as in the file's row count and in every
     // whole-file pass, so the counts of valid rows stay consistent.
-    if (isBlankLine(line)) return true;
+    if (isBlankLine(line, length)) return true;
     if (!rowSplitter) selectFieldValidators(false, nullptr);
 
-    rowSplitter->splitBound(line.data(), line.size(), separator, true, nextValues);
-    if (nextValues.size() != fieldCount) {
-        reportFieldCount(nextValues.size(), context);
+    rowSplitter->splitBound(line, length, separator, true, next);
+    if (next.size() != fieldCount) {
+        reportFieldCount(next.size(), context);
         return false;
     }
 
@@ -109,20 +156,25 @@ bool RowValidator::validate(const std::string& line, ValidationContext& context)
     if (!format && !rules) return true;
 
     ValResultHandler* handler = context.getResultHandler();
-    values.swap(nextValues);
-    handler->bindCurrentRowValues(values);
+    row.swap(next);
+    handler->bindCurrentRowValues(row);
     bool ok = true;
     for (FieldValidator* v : selectedFieldValidators) {
         const int32_t p = v->getPosition();
-        if (p < 0 || static_cast<size_t>(p) >= values.size()) continue;
-        const std::string& value = values[static_cast<size_t>(p)];
+        if (p < 0 || static_cast<size_t>(p) >= row.size()) continue;
+        const std::string& value = row[static_cast<size_t>(p)];
         if (value.empty()) continue;
         handler->setCurrentField(p);
         if (!v->validate(value, context)) ok = false;
     }
     if (ok && rules) {
-        for (CrossFieldValidator* rule : crossFieldValidators) {
-            if (!rule->validate(values, context)) ok = false;
+        for (size_t i = 0; i < crossFieldValidators.size(); ++i) {
+            const bool passed =
+                scratch != nullptr
+                    ? static_cast<ValRule*>(crossFieldValidators[i])->validate(row, context,
+                                                                               scratch->rules[i])
+                    : crossFieldValidators[i]->validate(row, context);
+            if (!passed) ok = false;
         }
     }
     return ok;

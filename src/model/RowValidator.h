@@ -6,6 +6,7 @@
 #ifndef TARNEL_MODEL_ROWVALIDATOR_H
 #define TARNEL_MODEL_ROWVALIDATOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -72,6 +73,28 @@ public:
     // keepCurrentRowValues() is called, which the file driver does at the
     // end of its pass.
     bool validate(const std::string& line, ValidationContext& context);
+    bool validate(const char* line, size_t length, ValidationContext& context);
+
+    // What validate() changes as it checks a row, for a thread that checks
+    // rows of the file beside the run's own thread: its split rows and the
+    // row rules' evaluation state.
+    class Scratch;
+    struct ScratchDeleter {
+        void operator()(Scratch* scratch) const;
+    };
+    using ScratchPtr = std::unique_ptr<Scratch, ScratchDeleter>;
+    // A scratch for such a thread, once the file's checks are selected
+    // (selectFieldValidators). Null when the rows cannot be checked that
+    // way: a partial validation (its notes change the checks) or a row
+    // check that is no row rule.
+    ScratchPtr newScratch(const ValidationContext& context) const;
+    // validate() with a thread's own scratch; several threads may call it
+    // at once, each with its own scratch and handler.
+    bool validate(const char* line, size_t length, ValidationContext& context, Scratch& scratch);
+    // Leaves the handler reading `line` as the current row, as validate()
+    // of that line leaves it: only for a line of the right number of
+    // fields, in a run that checks format or rules.
+    void bindRow(const char* line, size_t length, ValidationContext& context);
 
     // Its own list, any field validator or any row rule holds a result of
     // that severity.
@@ -90,6 +113,8 @@ public:
 
 private:
     void reportFieldCount(size_t found, ValidationContext& context);
+    bool check(const char* line, size_t length, ValidationContext& context,
+               std::vector<std::string>& row, std::vector<std::string>& next, Scratch* scratch);
 
     // Stored state keeps these in this order.
     std::string separator;

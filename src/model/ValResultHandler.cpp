@@ -177,6 +177,15 @@ ValResultHandler::ValResultHandler(int32_t errorLimit)
 
 ValResultHandler::~ValResultHandler() = default;
 
+std::unique_ptr<ValResultHandler> ValResultHandler::screenerFor(const ValResultHandler& run) {
+    std::unique_ptr<ValResultHandler> screener(new ValResultHandler(0));
+    screener->setFileSetInfo(run.fileSetInfo);
+    screener->setPeriod(run.year, run.month);
+    screener->setCurrentFile(run.currentFile, run.fieldInfoList);
+    screener->screening.reset(new Screening());
+    return screener;
+}
+
 void ValResultHandler::setFileSetInfo(const FileSetInfo& info) {
     fileSetInfo = info;
     tagProcessor->setFileSetInfo(info);
@@ -201,17 +210,20 @@ void ValResultHandler::setCurrentRow(int32_t row) {
 void ValResultHandler::setCurrentField(int32_t position) {
     currentField = position;
     tagProcessor->clearValueText();
+    if (screening) screening->fieldSet = true;
 }
 
 void ValResultHandler::setCurrentRowValues(const std::vector<std::string>& values) {
     rowValues = values;
     boundRow = nullptr;
     tagProcessor->setRowValues(values);
+    if (screening) ++screening->rowsSet;
 }
 
 void ValResultHandler::bindCurrentRowValues(const std::vector<std::string>& values) {
     boundRow = &values;
     tagProcessor->bindRowValues(values);
+    if (screening) ++screening->rowsSet;
 }
 
 void ValResultHandler::keepCurrentRowValues() {
@@ -223,6 +235,7 @@ void ValResultHandler::keepCurrentRowValues() {
 
 void ValResultHandler::setCurrentValidatorText(const std::string& text) {
     validatorText = text;
+    if (screening) screening->validatorTextSet = true;
 }
 
 void ValResultHandler::setTagValue(std::string& text, const std::string& tagName,
@@ -240,6 +253,10 @@ void ValResultHandler::addResult(ValResultList* list, ValResultSeverity severity
                                  ValResultLevel level, ValResultType type,
                                  const std::string& message,
                                  const std::map<std::string, std::string>& tags) {
+    if (screening) {
+        ++screening->results;
+        return;
+    }
     std::string fieldId = "[id desconocido]";
     std::string fieldName = "[nombre desconocido]";
     std::string id;

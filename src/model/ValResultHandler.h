@@ -80,11 +80,30 @@ private:
 
 class ValResultHandler {
 public:
+    // What a screening handler (screenerFor) has seen since it was made:
+    // findings, and whether the position it keeps was moved.
+    struct Screening {
+        uint32_t results = 0;
+        bool fieldSet = false;
+        bool validatorTextSet = false;
+        // Calls that set or bound the row values.
+        uint64_t rowsSet = 0;
+    };
+
     // The archive reader's form: no error limit.
     ValResultHandler();
     // `errorLimit` ERROR findings stop a file; 0 never stops one.
     explicit ValResultHandler(int32_t errorLimit);
     virtual ~ValResultHandler();
+
+    // A handler for a thread that runs checks ahead of the run, only to
+    // tell which rows give findings: it starts at `run`'s period, file and
+    // field lists, and its addResult only counts the call (no result is
+    // made, written, stored or counted, nothing is thrown). The rows that
+    // gave findings are then checked again through the run's own handler.
+    static std::unique_ptr<ValResultHandler> screenerFor(const ValResultHandler& run);
+    // Null for a run's handler.
+    const Screening* getScreening() const { return screening.get(); }
 
     ValResultHandler(const ValResultHandler&) = delete;
     ValResultHandler& operator=(const ValResultHandler&) = delete;
@@ -132,6 +151,8 @@ public:
     void openOutput(const std::string& path) { writer.open(path); }
     void closeOutput() { writer.close(); }
 
+    // ERROR findings that stop a file; 0 for none.
+    int32_t getErrorLimit() const { return errorLimit; }
     // True once the file's ERROR count reached the limit (its list was cut).
     bool isErrorLimitReached(const std::string& fileName) const;
 
@@ -147,6 +168,7 @@ public:
     const std::string& getCurrentFile() const { return currentFile; }
     int32_t getCurrentRow() const { return currentRow; }
     int32_t getCurrentField() const { return currentField; }
+    const std::string& getCurrentValidatorText() const { return validatorText; }
     const ValResultWriter& getWriter() const { return writer; }
 
 private:
@@ -170,6 +192,8 @@ private:
     ValResultWriter writer;
     // The row read in place of rowValues while a pass binds it; never stored.
     const std::vector<std::string>* boundRow = nullptr;
+    // Set for a screening handler only; never stored.
+    std::unique_ptr<Screening> screening;
 
     // Stored state: the archive routine, one order for writing and reading.
     friend class boost::serialization::access;

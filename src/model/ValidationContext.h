@@ -1,7 +1,8 @@
 // What every check receives while it runs: the progress channel, the result
 // handler, the user's partial-validation options, the field lists of all
-// files and an optional restriction of the row check to some columns. One
-// lives on the stack of each file-set run; it owns none of its pointers.
+// files, the data files the run holds in memory and an optional restriction
+// of the row check to some columns. One lives on the stack of each file-set
+// run; it owns none of its pointers.
 
 #ifndef TARNEL_MODEL_VALIDATIONCONTEXT_H
 #define TARNEL_MODEL_VALIDATIONCONTEXT_H
@@ -13,6 +14,7 @@
 #include "FileSetInfo.h"
 #include "ValResultEnums.h"
 
+class DataFileStore;
 class PartialValidationOptions;
 class ValResultHandler;
 class ValResultList;
@@ -44,6 +46,11 @@ public:
     void setSelectedFields(const std::set<uint32_t>* fields) { selectedFields = fields; }
     const std::set<uint32_t>* getSelectedFields() const { return selectedFields; }
 
+    // The data files the run holds in memory; null (none held, every pass
+    // reads its file as a stream) unless the run sets it. Not owned.
+    void setDataFiles(const DataFileStore* files) { dataFiles = files; }
+    const DataFileStore* getDataFiles() const { return dataFiles; }
+
     // Records on `check` the finding VALIDACION_PARCIAL with the note above,
     // at the given level and type. The Once form does so only while `noted`
     // is false and then sets it, so a check switched off by the user says
@@ -60,6 +67,7 @@ private:
     const PartialValidationOptions* options;
     FileSetInfo fileSetInfo;
     const std::set<uint32_t>* selectedFields;
+    const DataFileStore* dataFiles = nullptr;
 };
 
 #endif

@@ -1,13 +1,17 @@
 #include "ValReference.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 
+#include "DataFileStore.h"
 #include "FieldTuple.h"
 #include "FileIterator.h"
 #include "FormulaEval.h"
 #include "FormulaParser.h"
+#include "HeldFilePass.h"
 #include "PartialValidationOptions.h"
 #include "Util.h"
 #include "ValResultHandler.h"
@@ -48,34 +52,59 @@ void appendKeyValue(std::string& key, const std::string& value) {
     key += '\0';
 }
 
-// The destination tuples as one ordered set: a sorted vector of keys
-// without repeats. Gathering appends; repeats are folded by sorting whenever
-// the vector has doubled since the last fold, so it never holds much more
-// than twice the distinct keys. Lookups binary-search contiguous memory,
-// where short keys live inside their strings: far kinder to the cache than
-// the scattered nodes of a tree.
+// The destination tuples as one set: each distinct key once, found through
+// an open-addressing table of their hashes (at most half full), so that an
+// origin row is looked up at the cost of one hash and, mostly, one
+// comparison. Several threads may look up at once.
 class TupleSet {
 public:
     void insert(const std::string& key) {
-        keys.push_back(key);
-        if (keys.size() >= foldAt) fold();
+        if (find(key, hashOf(key)) == nullptr) add(std::string(key));
     }
 
-    // Sorts and folds repeats; call once after the last insert.
-    void fold() {
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-        foldAt = std::max(kFirstFold, 2 * keys.size());
+    // Moves every key of `other` into this set.
+    void take(TupleSet& other) {
+        for (std::string& key : other.keys) {
+            if (find(key, hashOf(key)) == nullptr) add(std::move(key));
+        }
+        other = TupleSet();
     }
 
-    bool contains(const std::string& key) const {
-        return std::binary_search(keys.begin(), keys.end(), key);
-    }
+    bool contains(const std::string& key) const { return find(key, hashOf(key)) != nullptr; }
 
 private:
-    static constexpr size_t kFirstFold = size_t(1) << 16;
+    static size_t hashOf(const std::string& key) { return std::hash<std::string>()(key); }
+
+    // The slot that holds `key`, or null.
+    const uint32_t* find(const std::string& key, size_t hash) const {
+        if (slots.empty()) return nullptr;
+        const size_t mask = slots.size() - 1;
+        for (size_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (keys[slots[slot] - 1] == key) return &slots[slot];
+        }
+        return nullptr;
+    }
+
+    void add(std::string&& key) {
+        keys.push_back(std::move(key));
+        if (2 * keys.size() > slots.size()) {
+            slots.assign(std::max<size_t>(16, slots.size() * 2), 0);
+            for (size_t i = 0; i < keys.size(); ++i) place(i);
+        } else {
+            place(keys.size() - 1);
+        }
+    }
+
+    void place(size_t index) {
+        const size_t mask = slots.size() - 1;
+        size_t slot = hashOf(keys[index]) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = static_cast<uint32_t>(index + 1);
+    }
+
     std::vector<std::string> keys;
-    size_t foldAt = kFirstFold;
+    // Key index + 1 for each key, 0 for a free slot.
+    std::vector<uint32_t> slots;
 };
 
 struct SelectionGuard {
@@ -85,6 +114,9 @@ struct SelectionGuard {
 };
 
 }  // namespace
+
+// Tells the constructors that make a pass for another thread.
+struct ForThread {};
 
 // What both passes share: one side's condition, parsed once, evaluated on
 // each row, and the row's tuple in the side's fields. Rows are handled
@@ -96,6 +128,17 @@ protected:
         uint32_t error = 0;
         tree.reset(parseFormula(side.getCondition().c_str(), &error));
         parseFailed = error != 0 || !tree;
+        condition = tree.get();
+        buildEvalCtx(evalCtx, side.getFieldInfoList(), positions, kinds, reference.getYear(),
+                     reference.getMonth(), "");
+    }
+
+    // A pass for another thread over the same side: it evaluates the
+    // condition that `main` parsed (parsing prints for some texts), and must
+    // not outlive `main`.
+    ReferenceSidePass(const ReferenceSidePass& main, ForThread)
+        : reference(main.reference), side(main.side), parseFailed(main.parseFailed),
+          condition(main.condition) {
         buildEvalCtx(evalCtx, side.getFieldInfoList(), positions, kinds, reference.getYear(),
                      reference.getMonth(), "");
     }
@@ -114,7 +157,7 @@ protected:
         evalCtx.rowValues = &values;
         int32_t error = 0;
         evalMessage.clear();
-        const int32_t selected = evalBoolExpression(tree.get(), evalCtx, error, evalMessage);
+        const int32_t selected = evalBoolExpression(condition, evalCtx, error, evalMessage);
         evalCtx.rowValues = nullptr;
         if (error != 0) {
             std::string message = "Error en la interpretación de la fórmula \"" +
@@ -156,6 +199,8 @@ protected:
     const ReferenceFileInfo& side;
     FormulaTree tree;
     bool parseFailed = false;
+    // This pass's tree, or that of the pass it was made for.
+    const FormulaNode* condition = nullptr;
     FieldPositionMap positions;
     FieldKindMap kinds;
     EvalCtx evalCtx;
@@ -171,6 +216,15 @@ public:
     DestFileDataGatherer(ValReference& reference, const ReferenceFileInfo& side,
                          TupleSet& tuples)
         : ReferenceSidePass(reference, side), tuples(tuples) {}
+    // One for another thread, into a set of its own.
+    DestFileDataGatherer(const DestFileDataGatherer& main, TupleSet& tuples)
+        : ReferenceSidePass(main, ForThread()), tuples(tuples) {}
+
+    // A line gathers only into the set, where a key given twice is held
+    // once: nothing to count.
+    struct Counts {};
+    Counts getCounts() const { return Counts(); }
+    void setCounts(const Counts&) {}
 
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
                      ValidationContext& context, ValResultList* /*owner*/) override {
@@ -200,6 +254,30 @@ public:
             violationStart = "Fallo de Mutua exclusión: \"";
             violationEnd = "\" fue encontrado en" + reference.destinationList(", o en");
         }
+    }
+    // One for another thread, with counts of its own.
+    OrigFileDataVerifier(const OrigFileDataVerifier& main, ForThread)
+        : ReferenceSidePass(main, ForThread()),
+          tuples(main.tuples),
+          kind(main.kind),
+          violationStart(main.violationStart),
+          violationEnd(main.violationEnd) {}
+
+    struct Counts {
+        int32_t readRows;
+        int32_t selectedRows;
+        int32_t correctRows;
+    };
+    Counts getCounts() const { return {readRows, selectedRows, correctRows}; }
+    void setCounts(const Counts& counts) {
+        readRows = counts.readRows;
+        selectedRows = counts.selectedRows;
+        correctRows = counts.correctRows;
+    }
+    void add(const Counts& counts) {
+        readRows += counts.readRows;
+        selectedRows += counts.selectedRows;
+        correctRows += counts.correctRows;
     }
 
     void processLine(uint32_t /*lineNumber*/, const std::vector<std::string>& values,
@@ -243,6 +321,82 @@ private:
     std::string violationStart;
     std::string violationEnd;
 };
+
+namespace {
+
+// iterate() of `pass` over `held`, the run's copy of its file, on several
+// threads: each chunk goes to a pass of its own, newWorker(chunk), whose
+// findings go to a screening handler; the lines that gave findings are handed again to
+// `pass` itself, in order, through the run's handler, and take(chunk,
+// worker) collects what the worker gathered from the other lines. False,
+// with nothing done, when `held` is null or a single chunk.
+template <class Pass>
+bool iterateHeld(const DataFile* held, Pass& pass, const std::string& separator,
+                 bool headerLine, const FieldInfoList& fields, ValidationContext& context,
+                 ValResultList* owner,
+                 const std::function<std::unique_ptr<Pass>(size_t)>& newWorker,
+                 const std::function<void(size_t, Pass&)>& take) {
+    const DataFileStore* store = context.getDataFiles();
+    if (held == nullptr || held->getChunks().size() < 2 || store->getThreads() < 2) return false;
+    HeldFilePass lines(*held, separator, headerLine, true, fields, context);
+    struct Chunk {
+        std::unique_ptr<Pass> worker;
+        std::vector<DataFile::Line> again;
+        // A line failed on the worker: the run's pass takes the chunk on
+        // from there and meets the failure in its place.
+        bool stopped = false;
+    };
+    std::vector<Chunk> chunks(held->getChunks().size());
+    HeldFilePass::forChunks(
+        chunks.size(), store->getThreads(),
+        [&](size_t i) {
+            HeldFilePass::Screening screening(context);
+            Chunk& chunk = chunks[i];
+            chunk.worker = newWorker(i);
+            DataFileLines walk(*held, held->getChunks()[i], headerLine);
+            DataFile::Line line;
+            std::vector<std::string> values;
+            while (HeldFilePass::nextLine(walk, line)) {
+                if (HeldFilePass::isBlank(line)) continue;
+                lines.split(line, values);
+                const uint32_t results = screening.getResults();
+                const typename Pass::Counts counts = chunk.worker->getCounts();
+                try {
+                    chunk.worker->processLine(line.number, values, screening.getContext(), owner);
+                } catch (...) {
+                    chunk.worker->setCounts(counts);
+                    chunk.again.push_back(line);
+                    chunk.stopped = true;
+                    return;
+                }
+                if (screening.getResults() != results) {
+                    chunk.worker->setCounts(counts);
+                    chunk.again.push_back(line);
+                }
+            }
+        },
+        [&](size_t i) {
+            Chunk& chunk = chunks[i];
+            for (const DataFile::Line& line : chunk.again) {
+                pass.processLine(line.number, lines.enter(line), context, owner);
+            }
+            if (chunk.stopped) {
+                DataFileLines walk(*held, held->getChunks()[i], headerLine);
+                DataFile::Line line;
+                while (HeldFilePass::nextLine(walk, line)) {
+                    if (line.number <= chunk.again.back().number || HeldFilePass::isBlank(line))
+                        continue;
+                    pass.processLine(line.number, lines.enter(line), context, owner);
+                }
+            }
+            take(i, *chunk.worker);
+            chunk = Chunk();
+        });
+    lines.finish();
+    return true;
+}
+
+}  // namespace
 
 ValReference::ValReference() {
     typeName = "ValReference";
@@ -316,8 +470,21 @@ bool ValReference::validate(ValidationContext& context) {
         }
         SelectionGuard guard(context);
         context.setSelectedFields(&destinationColumns);
-        gatherer.iterate(path, destination.getSeparator(), headerLine, true,
-                         destination.getFieldInfoList(), context, this);
+        // What each chunk gathers, when the run holds the file.
+        const DataFile* file = FileIterator::heldFile(path, context);
+        std::vector<TupleSet> gathered(file != nullptr ? file->getChunks().size() : 0);
+        const bool held = iterateHeld<DestFileDataGatherer>(
+            file, gatherer, destination.getSeparator(), headerLine,
+            destination.getFieldInfoList(), context, this,
+            [&](size_t i) {
+                return std::unique_ptr<DestFileDataGatherer>(
+                    new DestFileDataGatherer(gatherer, gathered[i]));
+            },
+            [&](size_t i, DestFileDataGatherer&) { tuples.take(gathered[i]); });
+        if (!held) {
+            gatherer.iterate(path, destination.getSeparator(), headerLine, true,
+                             destination.getFieldInfoList(), context, this);
+        }
     }
 
     const std::string path = origin.getPath();
@@ -329,12 +496,21 @@ bool ValReference::validate(ValidationContext& context) {
         reportMissingFile(path, context);
         return false;
     }
-    tuples.fold();
     OrigFileDataVerifier verifier(*this, tuples);
     // No selection: every integer column of the origin is normalised.
     context.setSelectedFields(nullptr);
-    verifier.iterate(path, origin.getSeparator(), headerLine, true, origin.getFieldInfoList(),
-                     context, this);
+    const bool held = iterateHeld<OrigFileDataVerifier>(
+        FileIterator::heldFile(path, context), verifier, origin.getSeparator(), headerLine,
+        origin.getFieldInfoList(), context, this,
+        [&](size_t) {
+            return std::unique_ptr<OrigFileDataVerifier>(
+                new OrigFileDataVerifier(verifier, ForThread()));
+        },
+        [&](size_t, OrigFileDataVerifier& worker) { verifier.add(worker.getCounts()); });
+    if (!held) {
+        verifier.iterate(path, origin.getSeparator(), headerLine, true, origin.getFieldInfoList(),
+                         context, this);
+    }
     correctRows = static_cast<uint32_t>(verifier.correctRows);
     totalRows = static_cast<uint32_t>(verifier.selectedRows);
     readRows = static_cast<uint32_t>(verifier.readRows);

@@ -2,10 +2,13 @@
 
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <vector>
 
+#include "DataFileStore.h"
 #include "FileIterator.h"
+#include "HeldFilePass.h"
 #include "PartialValidationOptions.h"
 #include "ValResultHandler.h"
 #include "ValidationContext.h"
@@ -33,6 +36,12 @@ public:
 
     void processLine(uint32_t lineNumber, const std::vector<std::string>& values,
                      ValidationContext& /*context*/, ValResultList* /*owner*/) override {
+        count(lineNumber, values);
+    }
+
+    // `Values` holds strings or views.
+    template <typename Values>
+    void count(uint32_t lineNumber, const Values& values) {
         if (values.size() > presentCounts.size()) {
             presentCounts.resize(values.size(), 0);
             firstEmptyLines.resize(values.size(), 0);
@@ -48,6 +57,55 @@ public:
     }
 
     bool hasColumn(uint32_t column) const { return column < presentCounts.size(); }
+
+    // Adds the counts of lines that come after this iterator's.
+    void add(const ValReqPerFileIterator& later) {
+        if (later.presentCounts.size() > presentCounts.size()) {
+            presentCounts.resize(later.presentCounts.size(), 0);
+            firstEmptyLines.resize(later.presentCounts.size(), 0);
+        }
+        for (size_t column = 0; column < later.presentCounts.size(); ++column) {
+            presentCounts[column] += later.presentCounts[column];
+            if (firstEmptyLines[column] == 0) {
+                firstEmptyLines[column] = later.firstEmptyLines[column];
+            }
+        }
+        lineCount += later.lineCount;
+    }
+
+    // iterate() over the run's copy of the file, counted chunk by chunk on
+    // several threads; false when the run holds no copy (or one chunk).
+    bool countHeld(const std::string& filePath, const std::string& separator, bool headerLine,
+                   const FieldInfoList& fields, ValidationContext& context) {
+        const DataFile* held = heldFile(filePath, context);
+        const DataFileStore* store = context.getDataFiles();
+        if (held == nullptr || held->getChunks().size() < 2 || store->getThreads() < 2) {
+            return false;
+        }
+        HeldFilePass pass(*held, separator, headerLine, false, fields, context);
+        const size_t fieldCount = presentCounts.size();
+        std::vector<std::unique_ptr<ValReqPerFileIterator>> counts(held->getChunks().size());
+        HeldFilePass::forChunks(
+            counts.size(), store->getThreads(),
+            [&](size_t i) {
+                counts[i].reset(new ValReqPerFileIterator(static_cast<uint32_t>(fieldCount)));
+                DataFileLines lines(*held, held->getChunks()[i], headerLine);
+                DataFile::Line line;
+                std::vector<std::string_view> values;
+                std::vector<std::string> scratch;
+                while (HeldFilePass::nextLine(lines, line)) {
+                    if (HeldFilePass::isBlank(line)) continue;
+                    pass.split(line, values, scratch);
+                    counts[i]->count(line.number, values);
+                }
+            },
+            [&](size_t i) {
+                add(*counts[i]);
+                counts[i].reset();
+            });
+        pass.finish();
+        return true;
+    }
 
     std::vector<int32_t> presentCounts;
     std::vector<int32_t> firstEmptyLines;  // 0 until recorded (lines count from 1)
@@ -117,7 +175,10 @@ void ValRequiredPercentage::runFilePass(const std::string& filePath,
     post(context, "Verificando porcentaje de campos obligatorios en archivo " + filePath);
 
     ValReqPerFileIterator counter(static_cast<uint32_t>(fieldInfoList.size()));
-    counter.iterate(filePath, separator, state->headerLine, false, fieldInfoList, context, this);
+    if (!counter.countHeld(filePath, separator, state->headerLine, fieldInfoList, context)) {
+        counter.iterate(filePath, separator, state->headerLine, false, fieldInfoList, context,
+                        this);
+    }
     post(context, std::to_string(counter.lineCount) + " lineas procesadas");
 
     ValResultHandler* handler = context.getResultHandler();

@@ -78,13 +78,27 @@ void ValRule::addError(ValidationContext& context, const std::string& message) {
     context.getResultHandler()->addResult(this, ERROR, CAMPO, REGLA, message, tags);
 }
 
+ValRule::Scratch ValRule::newScratch() const {
+    // A copy points at the same maps and starts without bindings.
+    return Scratch{context, std::string()};
+}
+
 bool ValRule::validate(const std::vector<std::string>& values, ValidationContext& run) {
     const PartialValidationOptions* options = run.getOptions();
     if (options != nullptr && !options->shouldValidateRules()) {
         run.notePartialValidationOnce(this, CAMPO, REGLA, skipNoted);
         return true;
     }
+    return evaluate(values, run, context, errorMessage);
+}
 
+bool ValRule::validate(const std::vector<std::string>& values, ValidationContext& run,
+                       Scratch& scratch) {
+    return evaluate(values, run, scratch.context, scratch.errorMessage);
+}
+
+bool ValRule::evaluate(const std::vector<std::string>& values, ValidationContext& run,
+                       EvalCtx& evalContext, std::string& evalMessage) {
     // A row too short for the field reads as an empty value.
     static const std::string kNoValue;
     const std::string& value = fieldPosition < values.size() ? values[fieldPosition] : kNoValue;
@@ -105,17 +119,17 @@ bool ValRule::validate(const std::vector<std::string>& values, ValidationContext
         return false;
     }
 
-    context.rowValues = &values;
+    evalContext.rowValues = &values;
     int32_t error = 0;
-    errorMessage.clear();
-    const int32_t holds = evalBoolExpression(tree.get(), context, error, errorMessage);
-    context.rowValues = nullptr;
+    evalMessage.clear();
+    const int32_t holds = evalBoolExpression(tree.get(), evalContext, error, evalMessage);
+    evalContext.rowValues = nullptr;
 
     if (error != 0) {
         // The evaluator's message may quote a data value: it goes in as a
         // variable so that tags inside the value are never expanded.
         std::string reason = "#MENSAJE";
-        handler->setTagValue(reason, "#MENSAJE", errorMessage, kTextType);
+        handler->setTagValue(reason, "#MENSAJE", evalMessage, kTextType);
         addError(run, "Error en la interpretación de la fórmula \"" + formula + "\": " + reason);
         return false;
     }

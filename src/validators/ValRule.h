@@ -39,12 +39,27 @@ public:
     ValRule(const ValRule&) = delete;
     ValRule& operator=(const ValRule&) = delete;
 
+    // What validate() changes as it evaluates a row. A thread that checks
+    // rows beside the run's own thread passes a scratch of its own.
+    struct Scratch {
+        EvalCtx context;
+        std::string errorMessage;
+    };
+
     // Binds the formula's field ids to the file's columns, once per file.
     void setFieldInfoList(const FieldInfoList& list) override;
     // True when the row satisfies the rule or the field is blank; else one
     // ERROR finding (the row message, or the syntax or evaluation error).
     // When rules are not selected it notes that once and passes every row.
     bool validate(const std::vector<std::string>& values, ValidationContext& context) override;
+    // The same with another thread's scratch, which several threads may
+    // call at once; only for runs with rules selected (noting that they are
+    // not changes the check itself).
+    bool validate(const std::vector<std::string>& values, ValidationContext& context,
+                  Scratch& scratch);
+    // A scratch for another thread, bound as setFieldInfoList() left this
+    // check's own.
+    Scratch newScratch() const;
     // Records the note of a partial validation without rules.
     void reportSkipped(ValidationContext& context) override;
 
@@ -63,6 +78,8 @@ public:
 private:
     void parse();
     void addError(ValidationContext& context, const std::string& message);
+    bool evaluate(const std::vector<std::string>& values, ValidationContext& run,
+                  EvalCtx& evalContext, std::string& evalMessage);
 
     // Stored state keeps these in this order (tree, context and the two
     // maps are rebuilt, not stored).

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "DataFileStore.h"
+#include "HeldFilePass.h"
 #include "Multikey.h"
+#include "ParallelTasks.h"
 #include "PartialValidationOptions.h"
 #include "ValResultHandler.h"
 #include "ValidationContext.h"
@@ -188,10 +191,22 @@ bool ValUnique::validate(const std::string& filePath, const std::string& separat
         std::unique_ptr<KeyIndex>& index;
         ~IndexGuard() { index.reset(); }
     } indexGuard{keyLines};
-    keyLines.reset(new KeyIndex());
     {
         SelectionGuard selectionGuard(context);
         context.setSelectedFields(&selected);
+        if (const DataFile* held = heldFile(filePath, context)) {
+            const DataFileStore* store = context.getDataFiles();
+            if (held->getChunks().size() > 1 && store->getThreads() > 1) {
+                HeldFilePass pass(*held, separator, headerLine, true, fieldInfoList, context);
+                const std::vector<Repeated> repeated = findRepeated(pass, store->getThreads(),
+                                                                    context);
+                pass.finish();
+                // The pass is over as iterate ends it; now the findings.
+                context.setSelectedFields(nullptr);
+                return reportRepeatedKeys(pass, repeated, context);
+            }
+        }
+        keyLines.reset(new KeyIndex());
         iterate(filePath, separator, headerLine, true, fieldInfoList, context, this);
     }
 
@@ -226,26 +241,177 @@ bool ValUnique::validate(const std::string& filePath, const std::string& separat
 
 void ValUnique::processLine(uint32_t lineNumber, const std::vector<std::string>& values,
                             ValidationContext& context, ValResultList* /*owner*/) {
-    if (lineNumber == 1 || lineNumber % 1000 == 0) {
-        if (ValidationStatus* status = context.getStatus()) {
-            status->post("Verificando unicidad de campo " +
-                             std::to_string(static_cast<uint32_t>(fieldPosition())) +
-                             ": procesando línea " + std::to_string(lineNumber),
-                         -1);
-        }
+    if (isProgressLine(lineNumber)) postProgress(lineNumber, context);
+    encodeKey(values, keyBuffer);
+    keyLines->add(keyBuffer, static_cast<int32_t>(lineNumber));
+}
+
+bool ValUnique::isProgressLine(uint32_t lineNumber) {
+    return lineNumber == 1 || lineNumber % 1000 == 0;
+}
+
+void ValUnique::postProgress(uint32_t lineNumber, ValidationContext& context) const {
+    if (ValidationStatus* status = context.getStatus()) {
+        status->post("Verificando unicidad de campo " +
+                         std::to_string(static_cast<uint32_t>(fieldPosition())) +
+                         ": procesando línea " + std::to_string(lineNumber),
+                     -1);
     }
+}
+
+template <typename Values>
+void ValUnique::encodeKey(const Values& values, std::string& out) const {
     // A row shorter than a key column (possible only when the declared
     // field count disagrees with the field list) reads that value as empty.
-    keyBuffer.clear();
+    out.clear();
     const size_t count = keyPositions.size();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t position = keyPositions[i];
         const bool present = position < values.size();
         const size_t length = present ? values[position].size() : 0;
-        if (i + 1 < count) appendVarint(keyBuffer, length);
-        if (present) keyBuffer.append(values[position]);
+        if (i + 1 < count) appendVarint(out, length);
+        if (present) out.append(values[position]);
     }
-    keyLines->add(keyBuffer, static_cast<int32_t>(lineNumber));
+}
+
+namespace {
+
+// One row of a held file in the hashed pass: its key's hash and where it
+// stands in the file. Sixteen bytes a row.
+struct KeyRecord {
+    uint64_t hash;
+    uint32_t offset;
+    uint32_t line;
+};
+
+const unsigned kPartBits = 6;
+const size_t kParts = size_t(1) << kPartBits;
+
+}  // namespace
+
+std::vector<ValUnique::Repeated> ValUnique::findRepeated(HeldFilePass& pass, unsigned threads,
+                                                         ValidationContext& context) const {
+    const DataFile& file = pass.getFile();
+    const std::vector<DataFile::Chunk>& chunks = file.getChunks();
+
+    // Every row's hash, in parts by the hash's top bits; each part holds its
+    // rows in file order, chunk after chunk.
+    struct ChunkRows {
+        std::vector<KeyRecord> parts[kParts];
+        std::vector<uint32_t> progressLines;
+    };
+    std::vector<std::unique_ptr<ChunkRows>> chunkRows(chunks.size());
+    std::vector<std::vector<std::vector<KeyRecord>>> parts(kParts);
+    HeldFilePass::forChunks(
+        chunks.size(), threads,
+        [&](size_t i) {
+            std::unique_ptr<ChunkRows> rows(new ChunkRows());
+            DataFileLines lines(file, chunks[i], pass.hasHeaderLine());
+            DataFile::Line line;
+            std::vector<std::string_view> values;
+            std::vector<std::string> scratch;
+            std::string key;
+            std::vector<KeyRecord> all;
+            while (HeldFilePass::nextLine(lines, line)) {
+                if (HeldFilePass::isBlank(line)) continue;
+                if (isProgressLine(line.number)) rows->progressLines.push_back(line.number);
+                pass.split(line, values, scratch);
+                encodeKey(values, key);
+                all.push_back({std::hash<std::string_view>()(std::string_view(key)),
+                               static_cast<uint32_t>(line.text - file.data()), line.number});
+            }
+            // Parts of the exact size: what they hold is most of the pass's
+            // memory.
+            size_t sizes[kParts] = {};
+            for (const KeyRecord& record : all) ++sizes[record.hash >> (64 - kPartBits)];
+            for (size_t p = 0; p < kParts; ++p) rows->parts[p].reserve(sizes[p]);
+            for (const KeyRecord& record : all) {
+                rows->parts[record.hash >> (64 - kPartBits)].push_back(record);
+            }
+            chunkRows[i] = std::move(rows);
+        },
+        [&](size_t i) {
+            for (uint32_t line : chunkRows[i]->progressLines) {
+                pass.reach(line);
+                postProgress(line, context);
+            }
+            for (size_t p = 0; p < kParts; ++p) {
+                parts[p].push_back(std::move(chunkRows[i]->parts[p]));
+            }
+            chunkRows[i].reset();
+        });
+
+    // Each part on its own: sorted by hash and line, rows of one hash are
+    // told apart by their keys, and keys on several lines are kept.
+    std::vector<std::vector<Repeated>> found(kParts);
+    ParallelTasks::run(kParts, threads, [&](size_t p) {
+        size_t size = 0;
+        for (const std::vector<KeyRecord>& piece : parts[p]) size += piece.size();
+        std::vector<KeyRecord> rows;
+        rows.reserve(size);
+        for (std::vector<KeyRecord>& piece : parts[p]) {
+            rows.insert(rows.end(), piece.begin(), piece.end());
+            std::vector<KeyRecord>().swap(piece);
+        }
+        std::sort(rows.begin(), rows.end(), [](const KeyRecord& a, const KeyRecord& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+        });
+        std::vector<std::string> values;
+        std::vector<std::pair<std::string, Repeated>> groups;
+        for (size_t a = 0; a < rows.size();) {
+            size_t b = a + 1;
+            while (b < rows.size() && rows[b].hash == rows[a].hash) ++b;
+            if (b - a > 1) {
+                groups.clear();
+                for (size_t r = a; r < b; ++r) {
+                    const DataFile::Line line = file.lineAt(rows[r].line, rows[r].offset);
+                    pass.split(line, values);
+                    std::string key;
+                    encodeKey(values, key);
+                    auto group = std::find_if(groups.begin(), groups.end(),
+                                              [&key](const std::pair<std::string, Repeated>& g) {
+                                                  return g.first == key;
+                                              });
+                    if (group == groups.end()) {
+                        groups.push_back({key, Repeated{{}, line}});
+                        group = groups.end() - 1;
+                    }
+                    group->second.lines.push_back(static_cast<int32_t>(rows[r].line));
+                }
+                for (auto& group : groups) {
+                    if (group.second.lines.size() > 1) found[p].push_back(std::move(group.second));
+                }
+            }
+            a = b;
+        }
+    });
+
+    std::vector<Repeated> repeated;
+    for (std::vector<Repeated>& part : found) {
+        for (Repeated& key : part) repeated.push_back(std::move(key));
+    }
+    std::sort(repeated.begin(), repeated.end(), [](const Repeated& a, const Repeated& b) {
+        return static_cast<uint32_t>(a.lines.front()) < static_cast<uint32_t>(b.lines.front());
+    });
+    return repeated;
+}
+
+bool ValUnique::reportRepeatedKeys(const HeldFilePass& pass,
+                                   const std::vector<Repeated>& repeated,
+                                   ValidationContext& context) {
+    Multikey key;
+    std::vector<std::string> values;
+    for (const Repeated& entry : repeated) {
+        pass.split(entry.first, values);
+        key.assign(keyPositions.size(), std::string());
+        for (size_t i = 0; i < keyPositions.size(); ++i) {
+            if (keyPositions[i] < values.size()) key[i] = values[keyPositions[i]];
+        }
+        // Counted before the finding, as in the pass over the stream.
+        repetitionCount += static_cast<uint32_t>(entry.lines.size());
+        reportRepeated(key, entry.lines, context);
+    }
+    return repeated.empty();
 }
 
 std::string ValUnique::keyText(const Multikey& key) const {

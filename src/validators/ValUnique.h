@@ -15,9 +15,11 @@
 #include <boost/serialization/access.hpp>
 
 #include "CrossRowValidator.h"
+#include "DataFile.h"
 #include "FileIterator.h"
 #include "HelpProvider.h"
 
+class HeldFilePass;
 class Multikey;
 class TagProcessor;
 class ValidationContext;
@@ -68,11 +70,33 @@ private:
     // held once with its first line; later lines are kept only for keys
     // that repeat.
     struct KeyIndex;
+    // A key on several lines of a held file: its lines in file order and
+    // the first of them.
+    struct Repeated {
+        std::vector<int32_t> lines;
+        DataFile::Line first;
+    };
 
     int32_t fieldPosition() const;
     std::string keyText(const Multikey& key) const;
     void reportRepeated(const Multikey& key, const std::vector<int32_t>& lines,
                         ValidationContext& context);
+    // The progress text of a row, on line 1 and every 1000th.
+    static bool isProgressLine(uint32_t lineNumber);
+    void postProgress(uint32_t lineNumber, ValidationContext& context) const;
+    // The key of a row, as the index holds it: every key value but the
+    // last preceded by its length. `Values` holds strings or views.
+    template <typename Values>
+    void encodeKey(const Values& values, std::string& out) const;
+    // The pass over a held file on several threads: every row's key is
+    // hashed, the rows are grouped by hash in parts that are sorted at
+    // once, and rows of equal hashes are compared by their keys. The
+    // repeated keys in order of their first line; the progress texts of
+    // the rows are posted in line order.
+    std::vector<Repeated> findRepeated(HeldFilePass& pass, unsigned threads,
+                                       ValidationContext& context) const;
+    bool reportRepeatedKeys(const HeldFilePass& pass, const std::vector<Repeated>& repeated,
+                            ValidationContext& context);
 
     // Stored state keeps keyFieldIds, fieldId and repetitionCount.
     std::vector<std::string> keyFieldIds;

@@ -262,6 +262,10 @@ TEST_F(RunValidationTest, RunsThatCannotStartFailWithAMessage) {
          "tipo de validación desconocido: todo"},
         {"bad error limit", {"--max-errors", "-3", kRules, dataDir.string()}, 2,
          "--max-errors debe ser un número entero no negativo"},
+        {"bad read budget", {"--read-budget", "1e9", kRules, dataDir.string()}, 2,
+         "--read-budget debe ser un número entero no negativo: 1e9"},
+        {"chunks of no bytes", {"--read-chunk", "0", kRules, dataDir.string()}, 2,
+         "--read-chunk debe ser un número entero positivo: 0"},
         {"missing folder argument", {kRules}, 2, "se esperan REGLAS y CARPETA_DATOS"},
     };
     for (const Case& c : cases) {

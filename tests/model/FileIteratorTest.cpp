@@ -16,6 +16,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "DataFileStore.h"
 #include "FifoRelease.h"
 #include "FileIterator.h"
 #include "FieldInfoList.h"
@@ -70,10 +71,41 @@ protected:
         return tmp.write("f" + std::to_string(++files) + ".txt", content);
     }
 
+    // The calls of a pass over `content`. The same pass over the run's
+    // copy of the file, cut into chunks of three bytes, must make the same
+    // calls, post the same progress and leave the handler where the pass
+    // over the file leaves it.
     std::vector<Call> run(const std::string& content, bool header = false, bool normalize = true) {
+        const std::string path = write(content);
+        drainProgress();
+        const size_t before = progress.texts.size();
         RecordingIterator it;
-        it.iterate(write(content), ";", header, normalize, fields, context, &it);
+        it.iterate(path, ";", header, normalize, fields, context, &it);
         EXPECT_EQ(0u, it.countAllResults());
+        drainProgress();
+        const std::vector<std::string> texts(progress.texts.begin() + before, progress.texts.end());
+        const size_t streamed = progress.texts.size();
+        const int32_t row = handler.getCurrentRow();
+        const Values rowValues = handler.getTagProcessor()->getRowValues();
+
+        DataFileStore::Settings settings;
+        settings.threads = 1;
+        settings.chunkBytes = 3;
+        DataFileStore store(settings);
+        EXPECT_NE(nullptr, store.hold(path));
+        context.setDataFiles(&store);
+        RecordingIterator held;
+        held.iterate(path, ";", header, normalize, fields, context, &held);
+        context.setDataFiles(nullptr);
+        EXPECT_EQ(it.calls, held.calls);
+        EXPECT_EQ(0u, held.countAllResults());
+        drainProgress();
+        EXPECT_EQ(texts, std::vector<std::string>(progress.texts.begin() + streamed,
+                                                  progress.texts.end()));
+        progress.texts.resize(streamed);
+        progress.fractions.resize(streamed);
+        EXPECT_EQ(row, handler.getCurrentRow());
+        EXPECT_EQ(rowValues, handler.getTagProcessor()->getRowValues());
         return it.calls;
     }
 

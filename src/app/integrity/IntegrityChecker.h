@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+class DataFile;
+
 class IntegrityChecker {
 public:
     // What check() finds, in the order in which it looks.
@@ -24,6 +26,10 @@ public:
     // Takes the snapshot now; writes it (or that the file is missing) as one
     // line on standard output.
     explicit IntegrityChecker(const std::string& path);
+    // The same from the run's copy of the file (read whole when the run
+    // began), which is not read again: status and checksum are those of
+    // `contents`; the checksum is summed on up to `threads` threads.
+    IntegrityChecker(const std::string& path, const DataFile& contents, unsigned threads);
     virtual ~IntegrityChecker() = default;
 
     const std::string& getPath() const;
@@ -43,11 +49,15 @@ private:
     };
 
     static Snapshot takeSnapshot(const std::string& path);
+    static Snapshot snapshotOf(const std::string& path, const DataFile& contents,
+                               unsigned threads);
+    static void print(const std::string& path, const Snapshot& snapshot);
     // CRC-32 (IEEE 802.3) of the file's lines without their line ends: one
     // CR before each LF is dropped, so CR LF and LF files agree, and line
     // breaks never count. 0 for a file that cannot be read, and for anything
     // but a regular file (a FIFO is never opened).
     static std::uint32_t checksumOf(const std::string& path);
+    static std::uint32_t checksumOf(const DataFile& contents, unsigned threads);
 
     std::string path;
     Snapshot snapshot;

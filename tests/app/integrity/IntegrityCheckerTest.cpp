@@ -6,10 +6,12 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "DataFile.h"
 #include "FifoRelease.h"
 #include "TempDir.h"
 
@@ -99,6 +101,35 @@ TEST_F(IntegrityCheckerTest, LineEndsAcrossReadBlocks) {
         EXPECT_EQ(checksumOf(text + "\ry"), keptCr);
         EXPECT_EQ(checksumOf(text + "\r"), checksumOf("\n" + text + "\r"));
         EXPECT_EQ(checksumOf(text + "\r\r\n"), checksumOf("\n" + text + "\r"));
+    }
+}
+
+// A run records its data files from the copy it holds of each, summed in
+// chunks on several threads: the same line as from the file itself, and a
+// snapshot that check() finds unchanged.
+TEST_F(IntegrityCheckerTest, TheRunsCopyGivesTheSameSnapshot) {
+    const std::string block(size_t(1) << 20, 'x');
+    const std::string contents[] = {
+        "",    "\n\r\n\n", "ab", "a\nb\n", "a\r\nb\r\n", "a\n\nb\r\n\r\n", "a\r", "a\rb",
+        "\r\r\n\r", block + "\r\ny", "\n" + block + "\ry",  block + "\r"};
+    for (const std::string& content : contents) {
+        write(content);
+        const std::string expected = snapshotLine();
+        for (size_t chunkBytes : {size_t(1), size_t(2), size_t(3), size_t(1) << 20}) {
+            for (unsigned threads : {1u, 4u}) {
+                SCOPED_TRACE(::testing::Message() << content.size() << " bytes, chunk "
+                                                  << chunkBytes << ", " << threads << " threads");
+                std::unique_ptr<DataFile> held = DataFile::load(file, 1 << 22, chunkBytes, threads);
+                ASSERT_TRUE(held);
+                ::testing::internal::CaptureStdout();
+                IntegrityChecker checker(file, *held, threads);
+                const std::string line = ::testing::internal::GetCapturedStdout();
+                EXPECT_EQ(expected, line);
+                ::testing::internal::CaptureStdout();
+                EXPECT_EQ(IntegrityChecker::UNCHANGED, checker.check());
+                ::testing::internal::GetCapturedStdout();
+            }
+        }
     }
 }
 

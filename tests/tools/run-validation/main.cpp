@@ -1,7 +1,8 @@
 // run-validation: test tooling that runs one whole validation without the
 // GUI, for the end-to-end tests and the benchmark kit.
 //
-//   run-validation [--max-errors N] [--partial KINDS] [--save FILE] RULES DATA_DIR
+//   run-validation [--max-errors N] [--partial KINDS] [--save FILE]
+//                  [--read-budget BYTES] [--read-chunk BYTES] [--threads N] RULES DATA_DIR
 //
 // RULES is a plain "validaciones.xml" (first byte "<", a blank or a UTF-8
 // byte-order mark) or a stored rules reply. Like the program, it starts the
@@ -10,13 +11,18 @@
 // validation worker's body and leaves data/errores.csv and the console
 // output behind; with --save it then saves the validated tree to FILE as
 // the program saves its last validation. KINDS is a comma list of format,
-// rules, percentages, references and summary. A run holds the lock of the
-// working directory's data folder from start to end; a second run there
-// waits for it. Exits 0 when the run completed, whatever it found; 2 for a
-// bad command line, 1 when it could not run or errores.csv could not be
-// written in full.
+// rules, percentages, references and summary. --read-budget, --read-chunk
+// and --threads set how the run holds its data files in memory (bytes of
+// all held files, 0 reads every file as a stream; bytes per chunk of work;
+// threads, 0 one per core), as DataFileStore::Settings. A run holds the
+// lock of the working directory's data folder from start to end; a second
+// run there waits for it. Exits 0 when the run completed, whatever it
+// found; 2 for a bad command line, 1 when it could not run or errores.csv
+// could not be written in full.
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -29,6 +35,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "Base64.h"
+#include "DataFileStore.h"
 #include "DataFolderLock.h"
 #include "FileSetValidator.h"
 #include "IniFile.h"
@@ -43,8 +50,8 @@
 namespace {
 
 const char* const kUsage =
-    "Uso: run-validation [--max-errors N] [--partial TIPOS] [--save ARCHIVO] REGLAS "
-    "CARPETA_DATOS\n"
+    "Uso: run-validation [--max-errors N] [--partial TIPOS] [--save ARCHIVO] "
+    "[--read-budget BYTES] [--read-chunk BYTES] [--threads N] REGLAS CARPETA_DATOS\n"
     "  TIPOS: lista separada por comas de format,rules,percentages,references,summary\n";
 
 int usage(const std::string& problem) {
@@ -55,6 +62,16 @@ int usage(const std::string& problem) {
 int failure(const std::string& problem) {
     std::cerr << "run-validation: " << problem << std::endl;
     return 1;
+}
+
+// A count of the command line: digits only, at most 18 of them.
+bool parseCount(const std::string& text, uint64_t& value) {
+    if (text.empty() || text.size() > 18 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    value = std::stoull(text);
+    return true;
 }
 
 bool parsePartial(const std::string& kinds, PartialValidationOptions& options,
@@ -94,13 +111,30 @@ int main(int argc, char** argv) {
     int32_t maxErrors = 50;
     PartialValidationOptions options;
     std::string savePath;
+    DataFileStore::Settings readSettings;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--max-errors" || arg == "--partial" || arg == "--save") {
+        if (arg == "--max-errors" || arg == "--partial" || arg == "--save" ||
+            arg == "--read-budget" || arg == "--read-chunk" || arg == "--threads") {
             if (i + 1 >= argc) return usage("falta el valor de " + arg);
             const std::string value = argv[++i];
-            if (arg == "--max-errors") {
+            uint64_t count = 0;
+            if (arg == "--read-budget" || arg == "--read-chunk" || arg == "--threads") {
+                if (!parseCount(value, count)) {
+                    return usage(arg + " debe ser un número entero no negativo: " + value);
+                }
+                if (arg == "--read-chunk" && count == 0) {
+                    return usage("--read-chunk debe ser un número entero positivo: " + value);
+                }
+                if (arg == "--read-budget") {
+                    readSettings.budget = count;
+                } else if (arg == "--read-chunk") {
+                    readSettings.chunkBytes = static_cast<size_t>(count);
+                } else {
+                    readSettings.threads = static_cast<unsigned>(std::min<uint64_t>(count, 1024));
+                }
+            } else if (arg == "--max-errors") {
                 // 0 means no limit, as the result handler reads it.
                 if (value.empty() || value.size() > 9 ||
                     value.find_first_not_of("0123456789") != std::string::npos) {
@@ -176,6 +210,7 @@ int main(int argc, char** argv) {
                            validator->getLoadError());
         }
 
+        validator->getFileSetValidator()->setReadSettings(readSettings);
         ValidationThread worker;
         worker.init(ValidationThread::CompletionSlot(), validator.get(), nullptr);
         worker.run();
