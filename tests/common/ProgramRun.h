@@ -5,12 +5,15 @@
 #define TARNEL_TESTS_COMMON_PROGRAMRUN_H
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,15 +50,37 @@ inline StartedProgram startProgramIn(const std::string& workDir, std::vector<std
     return started;
 }
 
-// Waits for the child and reads what it printed.
-inline ProgramRun finishProgram(const StartedProgram& started) {
+// What a child that ended with `status` (from waitpid) printed.
+inline ProgramRun endedProgram(const StartedProgram& started, bool ended, int status) {
     ProgramRun run;
-    int status = 0;
-    if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    if (ended && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     std::ifstream in(started.outputPath, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
+}
+
+// Waits for the child and reads what it printed.
+inline ProgramRun finishProgram(const StartedProgram& started) {
+    int status = 0;
+    const bool ended = started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid;
+    return endedProgram(started, ended, status);
+}
+
+// Waits at most `limit` for the child, then kills it (exitCode -1 then), and
+// reads what it printed.
+inline ProgramRun finishProgramWithin(const StartedProgram& started,
+                                      std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    pid_t ended = 0;
+    while (started.pid > 0 && (ended = waitpid(started.pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (started.pid > 0 && ended == 0) {
+        kill(started.pid, SIGKILL);
+        waitpid(started.pid, &status, 0);
+    }
+    return endedProgram(started, ended == started.pid, status);
 }
 
 // Starts the program and waits for it.
