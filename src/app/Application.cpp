@@ -33,7 +33,11 @@ std::string fileUrl(const std::string& absolutePath) {
 }  // namespace
 
 Application::Application(const GuiFactory& makeGui)
-    : iniFile(""), maxErrors(-1), loginRunning(false) {
+    : iniFile(""),
+      maxErrors(-1),
+      loginRunning(false),
+      rulesRequestRunning(false),
+      dataFolderLock(startDirectory() + "/data") {
     gui = makeGui();
     if (gui) gui->setApplication(this);
 }
@@ -43,6 +47,7 @@ Application::~Application() {
     checkServerThread.join();
     authenticationThread.join();
     validationThread.join();
+    fileSendingThread.join();
     // Handlers queued for this object must not run once it is gone.
     dropMainLoopPosts(this);
     validator.reset();
@@ -125,5 +130,8 @@ void Application::loadLastResults() {
 }
 
 void Application::requestQuit() {
+    if (fileSendingThread.isRunning() &&
+        !gui->askYesNo("Salir", "Está preparando un archivo para su envío. ¿Desea salir?"))
+        return;
     gui->hideAll();
 }

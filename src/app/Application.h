@@ -10,6 +10,10 @@
 // onLoginDone() shows the failure, or keeps the user name and shows
 // "Verificando versión..." on a panel that cannot be used. The version check
 // starts right after that line; until it is built in, the flow stops there.
+// With the program up to date, onVersionUpToDate() goes on to the reporting
+// options: a module and a period are chosen, their rules downloaded into
+// "data/vinfo" and checked against the period asked for; validations then
+// run with those rules, and the last one can be prepared for sending.
 
 #ifndef TARNEL_APP_APPLICATION_H
 #define TARNEL_APP_APPLICATION_H
@@ -18,9 +22,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AuthenticationThread.h"
 #include "CheckServerThread.h"
+#include "DataFolderLock.h"
+#include "FileSendingThread.h"
 #include "GuiFacade.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
@@ -61,7 +68,7 @@ public:
     // there is none or it cannot be read.
     void loadLastResults();
     // Hides every window, which ends the main loop; a running worker is not
-    // waited for.
+    // waited for. During a submission preparation the user is asked first.
     void requestQuit();
 
     const IniFile& getIniFile() const { return iniFile; }
@@ -78,6 +85,60 @@ public:
     void onServerChecked();
     void onLoginDone();
 
+    // ---- Reporting options, rules download, validations ----------------
+    // The version check's way on when the program is up to date: the
+    // options of the catalogue the login stored, or the main menu when the
+    // login listed none.
+    void onVersionUpToDate();
+    // The options of module `moduleId` from the stored catalogue: one is
+    // requested at once when `firstMenu`; none gives the login panel with
+    // "No hay opciones de reporteo..."; several, the period screen.
+    void showReportingOptions(const std::string& moduleId, bool firstMenu);
+    // showReportingOptions for the module of the last option requested.
+    void returnToReportingOptions();
+    // Downloads the rules of `option` into "data/vinfo" with the login's
+    // user and password. `origin` ("firstmenu", "secondmenu") names the
+    // screen a failure returns to. Ignored during a login or another rules
+    // request (they share one worker).
+    void requestValidations(const ReportingOption& option, const std::string& origin);
+    void onValidationsReceived();
+    // The period of the stored rules in the header: active or not, and the
+    // rules' version in the bottom bar.
+    void showPeriodState();
+    // The validate-folder screen with the last folder, error limit and
+    // options; the limit comes from [error_handling] max_errors the first
+    // time (50 when it is no integer).
+    void showValidateFolder();
+    // Reads the stored rules for `folder`, cleans the data folder's outputs
+    // and runs the validation on its worker, the progress going to the GUI.
+    // The data folder is locked from here until the results are saved: a
+    // folder busy with another run (this program's or another's) is refused
+    // with DataFolderLock::kBusyMessage. The arguments are kept for the
+    // next validate-folder screen in every case.
+    void startValidation(const std::string& folder, std::int32_t errorLimit, bool headerLine,
+                         const PartialValidationOptions& options);
+    // Deletes the outputs of an earlier run and submission from the data
+    // folder and empties its "tmp"; a file that cannot be deleted is
+    // reported on standard output and the rest goes on.
+    void cleanDataDirectory();
+    // Saves the validation (data/ser_valid), then shows its results.
+    void onValidationDone();
+    // The root of the start directory's drive, for the disk the resource
+    // monitor watches: "/" here (a start directory "C:\x" would give "C:\").
+    static std::string getInitialDriveRoot();
+
+    // ---- Submission preparation ------------------------------------------
+    // Writes the summary files of the last validation (they replace those
+    // of an earlier preparation, as integrity records too) and starts
+    // packing and queueing its files on the sending worker, the preparation
+    // screen showing its progress. A summary that cannot be written stops
+    // it there with an error dialog. The data folder is locked until the
+    // end (a busy folder is refused as for a validation). Ignored without a
+    // validation.
+    void startSendPreparation();
+    // The outcome in a dialog, then the preparation screen's menu enabled.
+    void onSendPreparationDone();
+
 private:
     std::unique_ptr<GuiFacade> gui;
     IniFile iniFile;
@@ -85,8 +146,8 @@ private:
     AuthenticationThread authenticationThread;
     // checkVersionThread comes here with the version check.
     ValidationThread validationThread;
-    // fileSendingThread and downloadFileThread come here with the
-    // submission preparation and the self-update.
+    FileSendingThread fileSendingThread;
+    // downloadFileThread comes here with the self-update.
     std::string userName;
     std::string periodState;
     ReportingOption currentOption;
@@ -96,6 +157,21 @@ private:
     std::unique_ptr<Validator> validator;
     // From login() until its flow ends in a handler.
     bool loginRunning;
+    // From requestValidations() until onValidationsReceived().
+    bool rulesRequestRunning;
+    // Held from startValidation() until its results are saved, and from
+    // startSendPreparation() until its end.
+    DataFolderLock dataFolderLock;
+
+    // Takes the data folder's lock; false, with the reason in an error
+    // dialog, when it is busy or cannot be taken.
+    bool takeDataFolder();
+    // The stored catalogue; empty (with a line on standard output) when it
+    // cannot be read.
+    static std::vector<ReportingOption> readCatalogue();
+    // Back to the screen that asked for the rules, with `message`.
+    void returnToOrigin(const std::vector<ReportingOption>& catalogue,
+                        const std::string& message);
 };
 
 #endif

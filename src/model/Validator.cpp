@@ -12,8 +12,7 @@ Validator::Validator(FileSetValidator* fileSet)
 
 Validator::~Validator() {
     delete fileSet;
-    for (IntegrityChecker* checker : integrityCheckers)
-        delete checker;
+    clearIntegrityCheckers();
 }
 
 void Validator::validate(ValidationStatus* status) {
@@ -47,6 +46,12 @@ bool Validator::hasResults(ValResultSeverity severity) const {
 
 void Validator::addIntegrityChecker(IntegrityChecker* checker) {
     integrityCheckers.push_back(checker);
+}
+
+void Validator::clearIntegrityCheckers() {
+    for (IntegrityChecker* checker : integrityCheckers)
+        delete checker;
+    integrityCheckers.clear();
 }
 
 std::vector<IntegrityChecker*> Validator::getIntegrityCheckers() const {

@@ -56,6 +56,9 @@ public:
 
     // Takes ownership.
     void addIntegrityChecker(IntegrityChecker* checker);
+    // Deletes the root's own checkers (those of a submission prepared
+    // earlier, which a new preparation replaces); the file set's stay.
+    void clearIntegrityCheckers();
     // The root's own checkers, then the file set's (not owned by the caller).
     std::vector<IntegrityChecker*> getIntegrityCheckers() const;
 
