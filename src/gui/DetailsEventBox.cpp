@@ -7,7 +7,7 @@
 #include "ErrorListDialog.h"
 #include "ValResultList.h"
 
-DetailsEventBox::DetailsEventBox(Gtk::Window* parent, ValResultList* errorList,
+DetailsEventBox::DetailsEventBox(Gtk::Window* parent, const ValResultList* errorList,
                                  const GuiValidationContext& context, bool flag)
     : parent(parent), errorList(errorList), context(context), flag(flag) {}
 

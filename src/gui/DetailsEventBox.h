@@ -15,14 +15,14 @@ class DetailsEventBox : public ClickableEventBox {
 public:
     // Neither the window nor the list is owned; both outlive the box. The
     // flag is handed on to the dialog as it is.
-    DetailsEventBox(Gtk::Window* parent, ValResultList* errorList,
+    DetailsEventBox(Gtk::Window* parent, const ValResultList* errorList,
                     const GuiValidationContext& context, bool flag);
 
     bool onClicked(GdkEventButton* event) override;
 
 private:
     Gtk::Window* parent;
-    ValResultList* errorList;
+    const ValResultList* errorList;
     GuiValidationContext context;
     bool flag;
 };

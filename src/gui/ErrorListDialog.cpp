@@ -34,7 +34,7 @@ Gtk::Label* markupLabel(const std::string& markup, float xalign, float yalign) {
 
 }  // namespace
 
-ErrorListDialog::ErrorListDialog(Gtk::Window* parent, ValResultList* errorList,
+ErrorListDialog::ErrorListDialog(Gtk::Window* parent, const ValResultList* errorList,
                                  const GuiValidationContext& context, bool flag)
     : parent(parent), errorList(errorList), context(context), flag(flag) {}
 

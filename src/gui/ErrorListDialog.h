@@ -28,7 +28,7 @@ public:
     };
 
     // Neither the window nor the list is owned. The flag is kept as given.
-    ErrorListDialog(Gtk::Window* parent, ValResultList* errorList,
+    ErrorListDialog(Gtk::Window* parent, const ValResultList* errorList,
                     const GuiValidationContext& context, bool flag);
     virtual ~ErrorListDialog() = default;
 
@@ -46,7 +46,7 @@ public:
 
 private:
     Gtk::Window* parent;
-    ValResultList* errorList;
+    const ValResultList* errorList;
     GuiValidationContext context;
     bool flag;
 };

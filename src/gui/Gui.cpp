@@ -10,6 +10,7 @@
 
 #include "Application.h"
 #include "CallbackIcon.h"
+#include "GuiUtil.h"
 #include "HelpProviderWindow.h"
 #include "ProgramVersion.h"
 #include "Util.h"
@@ -18,14 +19,6 @@
 #include "WinMain.h"
 #include "WinPrepareForSending.h"
 #include "WinValidating.h"
-
-namespace {
-
-std::string gladePath(const std::string& file) {
-    return startDirectory() + "/glade/" + file;
-}
-
-}  // namespace
 
 Gui::Gui(int& argc, char**& argv)
     : mainBox(Gtk::manage(new Gtk::VBox(false, 0))),
@@ -71,7 +64,7 @@ void Gui::setApplication(Application* app) {
 
 template <class T>
 T* Gui::load(const std::string& file, const std::string& root) {
-    Glib::RefPtr<Gnome::Glade::Xml> xml = Gnome::Glade::Xml::create(gladePath(file), root);
+    Glib::RefPtr<Gnome::Glade::Xml> xml = Gnome::Glade::Xml::create(GuiUtil::gladePath(file), root);
     T* screen = nullptr;
     xml->get_widget_derived(root, screen);
     return screen;
@@ -84,7 +77,7 @@ void Gui::run() {
     mainWindow->set_resizable(false);
     packed = true;
 
-    headerImage = Gtk::manage(new Gtk::Image(gladePath("top_chico1.png")));
+    headerImage = Gtk::manage(new Gtk::Image(GuiUtil::gladePath("top_chico1.png")));
     headerImage->set_name("imageHeader");
     mainBox->pack_start(*headerImage, false, false, 0);
 
@@ -105,11 +98,11 @@ void Gui::run() {
 
     auto* helpIcon = Gtk::manage(new CallbackIcon(sigc::mem_fun(*this, &Gui::onHelpIconClicked)));
     helpIcon->set_name("iconHelp");
-    helpIcon->add(*Gtk::manage(new Gtk::Image(gladePath("help.png"))));
+    helpIcon->add(*Gtk::manage(new Gtk::Image(GuiUtil::gladePath("help.png"))));
     documentIcon =
         Gtk::manage(new CallbackIcon(sigc::mem_fun(*this, &Gui::onDocumentIconClicked)));
     documentIcon->set_name("iconDocument");
-    documentIcon->add(*Gtk::manage(new Gtk::Image(gladePath("document.png"))));
+    documentIcon->add(*Gtk::manage(new Gtk::Image(GuiUtil::gladePath("document.png"))));
     documentIcon->set_tooltip_text("Descargar resumen de validaciones aplicadas (XLS)");
     iconTable->attach(*placeholder, 0, 1, 0, 1);
     iconTable->attach(*documentIcon, 0, 1, 0, 1);
@@ -291,7 +284,7 @@ void Gui::centreOnScreen(int width, int height) {
 // For the screens that change the header or offer the document icon
 // (menu, validate-folder and results screens).
 void Gui::setHeader(const std::string& image) {
-    headerImage->set(gladePath(image));
+    headerImage->set(GuiUtil::gladePath(image));
 }
 
 void Gui::coverDocumentIcon() {

@@ -5,6 +5,7 @@
 #include <pango/pango.h>
 
 #include "Util.h"
+#include "ValResultHandler.h"  // startDirectory()
 
 namespace {
 
@@ -42,4 +43,8 @@ std::string GuiUtil::markupOrEscaped(const std::string& text) {
                            nullptr, nullptr))
         return text;
     return Util::escapeXml(text);
+}
+
+std::string GuiUtil::gladePath(const std::string& file) {
+    return startDirectory() + "/glade/" + file;
 }

@@ -27,6 +27,8 @@ public:
     // their own), else the text escaped, so that no label breaks on a
     // stray "&" or "<".
     static std::string markupOrEscaped(const std::string& text);
+    // A file of the screens' folder "glade" under the start directory.
+    static std::string gladePath(const std::string& file);
 };
 
 #endif
