@@ -7,9 +7,11 @@
 //
 // The login flow: login() sets up the login request and starts the server
 // check; onServerChecked() starts the request or shows the failure;
-// onLoginDone() shows the failure, or keeps the user name and shows
-// "Verificando versión..." on a panel that cannot be used. The version check
-// starts right after that line; until it is built in, the flow stops there.
+// onLoginDone() shows the failure, or keeps the user name, shows
+// "Verificando versión..." on a panel that cannot be used and starts the
+// version check; onVersionChecked() shows its failure, or offers a newer
+// version: the installer is downloaded (its window can cancel it), checked
+// and started by onInstallerDownloaded(), and the program ends.
 
 #ifndef TARNEL_APP_APPLICATION_H
 #define TARNEL_APP_APPLICATION_H
@@ -21,6 +23,8 @@
 
 #include "AuthenticationThread.h"
 #include "CheckServerThread.h"
+#include "CheckVersionThread.h"
+#include "DownloadFileThread.h"
 #include "GuiFacade.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
@@ -63,6 +67,9 @@ public:
     // Hides every window, which ends the main loop; a running worker is not
     // waited for.
     void requestQuit();
+    // The download window's cancel: the transfer stops, the login panel
+    // says so.
+    void cancelUpdate();
 
     const IniFile& getIniFile() const { return iniFile; }
     // The user of the last successful login; empty before one.
@@ -74,16 +81,20 @@ public:
     // Completion handlers, posted by the workers' slots.
     void onServerChecked();
     void onLoginDone();
+    void onVersionChecked();
+    // Starts the checked installer and ends the program with 0; when it
+    // cannot, the error and the login panel. Nothing after a cancel.
+    void onInstallerDownloaded();
 
 private:
     std::unique_ptr<GuiFacade> gui;
     IniFile iniFile;
     CheckServerThread checkServerThread;
     AuthenticationThread authenticationThread;
-    // checkVersionThread comes here with the version check.
+    CheckVersionThread checkVersionThread;
     ValidationThread validationThread;
-    // fileSendingThread and downloadFileThread come here with the
-    // submission preparation and the self-update.
+    // fileSendingThread comes here with the submission preparation.
+    DownloadFileThread downloadFileThread;
     std::string userName;
     std::string periodState;
     ReportingOption currentOption;
@@ -91,7 +102,8 @@ private:
     std::int32_t maxErrors;
     PartialValidationOptions partialOptions;
     std::unique_ptr<Validator> validator;
-    // From login() until its flow ends in a handler.
+    // From login() until its flow (server check, login, version check)
+    // ends in a handler.
     bool loginRunning;
 };
 

@@ -102,6 +102,11 @@ public:
         record("askYesNo", {title, message});
         return answer;
     }
+    bool showMainWindowDialog(const std::string& title, const std::string& text,
+                              MessageType type, bool yesNo) override {
+        record("showMainWindowDialog", {title, text, std::to_string(type), flag(yesNo)});
+        return yesNo && answer;
+    }
     WinMain* getMainWindow() override { return nullptr; }
     void hideAll() override { record("hideAll", {}); }
 

@@ -122,7 +122,7 @@ TEST_F(ApplicationTest, SecondLoginDuringOneSendsNothing) {
     app->login("usuario", "otra");
     ASSERT_TRUE(waitForLogin());
     pumpMainLoopUntil([] { return false; }, 0.3);
-    EXPECT_EQ(1u, gui->callsTo("showLogin").size());
+    EXPECT_EQ(1u, gui->callsTo("showLogin|Verificando versión...").size());
     EXPECT_EQ(1u, requestsTo("/prueba_servidor"));
     EXPECT_EQ(1u, requestsTo("/login"));
     EXPECT_EQ("usuario", app->getUserName());
