@@ -36,3 +36,20 @@ function(tarnel_add_test name dir)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# tarnel_copy_glade(TARGET DEST): DEST/glade is kept a copy of the screens and
+# images of glade/ (refreshed when one of them changes) before TARGET builds;
+# the program and the GUI tests load them from there.
+function(tarnel_copy_glade target dest)
+  file(GLOB _files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/glade/*)
+  set(_stamp ${dest}/glade.stamp)
+  add_custom_command(OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -E remove_directory ${dest}/glade
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/glade ${dest}/glade
+    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+    DEPENDS ${_files}
+    COMMENT "Copying glade/ to ${dest}"
+    VERBATIM)
+  add_custom_target(${target}_glade DEPENDS ${_stamp})
+  add_dependencies(${target} ${target}_glade)
+endfunction()

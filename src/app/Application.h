@@ -77,6 +77,9 @@ public:
     GuiFacade* getGui() const { return gui.get(); }
     // The tree of the last validation started or loaded; null at first.
     Validator* getValidator() const { return validator.get(); }
+    // A worker run is under way (the destructor would wait for it). Every
+    // worker kind counts here.
+    bool hasRunningWorker() const { return loginRunning || authenticationThread.isRunning(); }
 
     // Completion handlers, posted by the workers' slots.
     void onServerChecked();

@@ -1,0 +1,130 @@
+// Gui: the toolkit side of the program, the one object through which the
+// Application drives the user interface. It owns the toolkit's main loop,
+// builds the main window with its header, message line and bottom bar,
+// loads each screen from its Glade file under glade/, keeps exactly one
+// screen (panel) in the main window and replaces it on request, shows the
+// message and question dialogs and forwards progress to the screen that
+// shows it. Everything here runs on the GUI thread; workers reach it only
+// through callbacks posted to the main loop.
+
+#ifndef TARNEL_GUI_GUI_H
+#define TARNEL_GUI_GUI_H
+
+#include <gtkmm/alignment.h>
+#include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/main.h>
+#include <gtkmm/table.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiFacade.h"
+
+class AppWindow;
+class CallbackIcon;
+class WinMain;
+class WinPrepareForSending;
+class WinValidating;
+
+class Gui : public GuiFacade {
+public:
+    // Starts the toolkit with the program's arguments (it may take its own
+    // options out of them) and the machine's locale, numbers kept in the C
+    // locale. Builds the header and bar widgets; no window yet.
+    Gui(int& argc, char**& argv);
+    ~Gui() override;
+
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    void setApplication(Application* application) override;
+    // Builds the main window from glade/main.glade, shows the login panel
+    // in it at 550x440 centred on the screen, and runs the main loop until
+    // the window is hidden; the window is deleted on the way out.
+    void run() override;
+
+    void showLogin(const std::string& status, const std::string& user, bool sensitive) override;
+    void showValidating() override;
+    void showPrepareForSending() override;
+    // Only while their screen is in place; later calls are dropped.
+    void updateValidatingStatus(const std::string& text, double fraction) override;
+    void updatePrepareForSending(const std::string& text, double progress,
+                                 const std::string& colour) override;
+    void enablePrepareForSending() override;
+
+    // Screens that other parts of the program bring; until then each logs
+    // "[Gui] pantalla pendiente: " and its name.
+    void showMenu(bool showBack) override;
+    void showModulesMenu(const std::vector<ReportingOption>& options,
+                         const std::string& status) override;
+    void showValidationOptions(const std::string& moduleId, const std::string& status,
+                               const std::vector<ReportingOption>& options) override;
+    void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
+                            PartialValidationOptions* options) override;
+    void showValidationResults(Validator* validator) override;
+    void showDownloading() override;
+    void showHistory(Validator* validator) override;
+    void showResources() override;
+    void showUploadStatus(FileUploader* uploader) override;
+    // No such window yet: ignored.
+    void hideDownloadWindow() override;
+    void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;
+    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
+
+    // The red bold line under the header; `text` is plain (escaped here).
+    void setMessage(const std::string& text) override;
+    void setPeriodLabel(const std::string& text) override;
+    // Dialogs without parent, centred on the screen, run until answered.
+    void showMessage(const std::string& title, const std::string& message, MessageType type,
+                     bool modal) override;
+    // False also when the dialog is closed without an answer.
+    bool askYesNo(const std::string& title, const std::string& message) override;
+    WinMain* getMainWindow() override { return mainWindow; }
+    void hideAll() override;
+
+private:
+    // Loads `root` of glade/<file> as a T, owned by the caller.
+    template <class T>
+    T* load(const std::string& file, const std::string& root);
+    // Replaces the current panel by `screen` (whose widget part is
+    // `widget`), which the Gui then owns.
+    void placePanel(AppWindow* screen, Gtk::Widget* widget);
+    void resizeKeepingCentre(int width, int height);
+    void centreOnScreen(int width, int height);
+    void setHeader(const std::string& image);
+    void coverDocumentIcon();
+    void uncoverDocumentIcon();
+    void onHelpIconClicked();
+    void onDocumentIconClicked();
+    static void pendingScreen(const std::string& name);
+
+    std::unique_ptr<Gtk::Main> toolkit;  // null when the toolkit was running already
+    Application* application = nullptr;
+    WinMain* mainWindow = nullptr;
+    Gtk::VBox* mainBox;
+    Gtk::Image* headerImage = nullptr;
+    Gtk::Label* messageLabel;
+    Gtk::EventBox* messageBox;
+    Gtk::Alignment* panelHolder = nullptr;
+    Gtk::Widget* currentPanel = nullptr;
+    Gtk::Label* periodLabel;
+    Gtk::EventBox* periodBox;
+    Gtk::Table* iconTable;
+    // Covers the document icon on the screens that do not offer it.
+    std::unique_ptr<Gtk::DrawingArea> placeholder;
+    CallbackIcon* documentIcon = nullptr;
+    bool documentIconCovered = true;
+    // The widgets above wait unparented until run() packs them.
+    bool packed = false;
+    std::string title;
+    std::string loginTitle;
+    WinValidating* validatingScreen = nullptr;
+    WinPrepareForSending* prepareForSendingScreen = nullptr;
+};
+
+#endif

@@ -1,0 +1,32 @@
+// GuiUtil: colour and image helpers shared by the screens and result views
+// (the blue buttons of the main flow, the notebook backgrounds, icons scaled
+// to a cell).
+
+#ifndef TARNEL_GUI_GUIUTIL_H
+#define TARNEL_GUI_GUIUTIL_H
+
+#include <gtkmm/image.h>
+#include <gtkmm/widget.h>
+
+#include <string>
+
+class GuiUtil {
+public:
+    virtual ~GuiUtil() = default;
+
+    // Light grey (0.94) at rest, the flow's blue (0.32, 0.6, 0.8) pressed.
+    static void setStandardBackground(Gtk::Widget& widget);
+    // Background (r, g, b) at rest, 0.9 of it under the mouse and 0.8 of it
+    // pressed; components from 0 to 1.
+    static void setBackgroundColor(Gtk::Widget& widget, double red, double green, double blue);
+    // A new image (the caller owns it, usually handing it to a container as
+    // managed) of the file scaled to exactly width x height. A file that
+    // cannot be read throws the toolkit's Glib::Error.
+    static Gtk::Image* createScaledImage(const std::string& path, int width, int height);
+    // `text` itself when it is valid markup (the checks' help texts carry
+    // their own), else the text escaped, so that no label breaks on a
+    // stray "&" or "<".
+    static std::string markupOrEscaped(const std::string& text);
+};
+
+#endif

@@ -1,0 +1,7 @@
+// The interactive program tarnel.
+
+#include "TarnelMain.h"
+
+int main(int argc, char** argv) {
+    return tarnelMain(argc, argv);
+}
