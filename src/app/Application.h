@@ -79,7 +79,9 @@ public:
     Validator* getValidator() const { return validator.get(); }
     // A worker run is under way (the destructor would wait for it). Every
     // worker kind counts here.
-    bool hasRunningWorker() const { return loginRunning || authenticationThread.isRunning(); }
+    bool hasRunningWorker() const {
+        return loginRunning || authenticationThread.isRunning() || downloadFileThread.isRunning();
+    }
 
     // Completion handlers, posted by the workers' slots.
     void onServerChecked();

@@ -204,7 +204,8 @@ DownloadFileThread::DownloadFileThread()
       downloaded(0),
       total(-1),
       ok(false),
-      cancelled(false) {}
+      cancelled(false),
+      running(false) {}
 
 DownloadFileThread::~DownloadFileThread() {
     join();
@@ -235,9 +236,11 @@ void DownloadFileThread::cancel() {
 }
 
 void DownloadFileThread::run() {
+    running = true;
     ok = openInstaller() && queryTotal() && download() && digestMatches();
     closeInstaller();
     complete(done);
+    running = false;
 }
 
 bool DownloadFileThread::openInstaller() {

@@ -39,6 +39,8 @@ public:
     // and the run ends without success; its slot still runs.
     void cancel();
 
+    // True while run() executes.
+    bool isRunning() const { return running; }
     bool wasCancelled() const { return cancelled; }
     bool isOk() const { return ok; }
     std::string getMessage() const { return message; }
@@ -78,6 +80,7 @@ private:
     bool ok;
     std::string message;
     std::atomic<bool> cancelled;
+    std::atomic<bool> running;
 };
 
 #endif
