@@ -24,16 +24,6 @@ protected:
         writeSettings();
     }
 
-    // An application over a fresh fake GUI, its settings read.
-    std::unique_ptr<Application> makeApplication() {
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<FakeGui>();
-            gui = fake.get();
-            return fake;
-        });
-        EXPECT_EQ(0, app->init());
-        return app;
-    }
     // An application whose login (tried `attempts` times at once) waits for
     // a reply the server sends a second late, pumped until the request is
     // under way.
@@ -50,7 +40,6 @@ protected:
         return pumpMainLoopUntil([&] { return gui->callsTo("showLogin").size() >= count; });
     }
 
-    FakeGui* gui = nullptr;
     XdgOpenStub xdgOpen;
 };
 

@@ -42,13 +42,7 @@ protected:
     // Settings whose version address is the server's with `query`.
     std::unique_ptr<Application> makeApplication(const std::string& query) {
         writeSettings("[updates]\nurl=" + versionUrl(query) + "\n");
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<FakeGui>();
-            gui = fake.get();
-            return fake;
-        });
-        EXPECT_EQ(0, app->init());
-        return app;
+        return ServerTest::makeApplication();
     }
     // Logs in and pumps until the GUI got `call` (the whole line).
     bool loginUntil(Application& app, const std::string& call) {
@@ -96,8 +90,6 @@ protected:
     }
     static std::string callsPath() { return startDirectory() + "/llamadas-del-hijo.txt"; }
     static std::string markerPath() { return startDirectory() + "/instalador.marca"; }
-
-    FakeGui* gui = nullptr;
 };
 
 TEST_F(ApplicationUpdateTest, AFailedCheckReturnsToTheLogin) {

@@ -18,7 +18,7 @@ class DownloadFileThreadTest : public UpdateTest {
 protected:
     // One run on this thread, its progress delivered afterwards.
     bool download(const std::string& url, const std::string& hash) {
-        worker.setup([this] { ++slotCalls; }, &gui, url, hash);
+        worker.setup([this] { ++slotCalls; }, &progressGui, url, hash);
         worker.run();
         drainMainLoop();
         return worker.isOk();
@@ -26,7 +26,7 @@ protected:
     // The progress the GUI got, as "downloaded/total".
     std::vector<std::string> progress() const {
         std::vector<std::string> counts;
-        for (const std::string& call : gui.callsTo("updateDownloadProgress")) {
+        for (const std::string& call : progressGui.callsTo("updateDownloadProgress")) {
             std::vector<std::string> parts;
             Util::split(call, "|", parts);
             counts.push_back(parts[1] + "/" + parts[2]);
@@ -34,7 +34,7 @@ protected:
         return counts;
     }
 
-    FakeGui gui;
+    FakeGui progressGui;
     DownloadFileThread worker;
     int slotCalls = 0;
 };
@@ -167,7 +167,7 @@ TEST_F(DownloadFileThreadTest, CancelStopsTheTransferWithinASecond) {
     serveInstaller(sampleInstaller(400000));
     server.setFaults(R"([{"path": "/actualizacion/instalador", "method": "GET",
                           "kind": "throttle", "rate": 40000}])");
-    worker.setup([this] { ++slotCalls; }, &gui, published().url, published().hash);
+    worker.setup([this] { ++slotCalls; }, &progressGui, published().url, published().hash);
     worker.start();
     ASSERT_TRUE(pumpMainLoopUntil([&] { return progress().size() >= 3; }));
     const auto start = std::chrono::steady_clock::now();
