@@ -207,7 +207,8 @@ TEST_F(ApplicationUpdateTest, CancelReturnsToTheLoginAndANewDownloadMayFollow) {
     auto app = makeApplication("version=1.858&digest=wrong");
     gui->answer = true;
     app->login("usuario", "clave123");
-    ASSERT_TRUE(pumpMainLoopUntil([&] { return gui->callsTo("updateDownloadProgress").size() >= 2; }));
+    ASSERT_TRUE(
+        pumpMainLoopUntil([&] { return gui->callsTo("updateDownloadProgress").size() >= 2; }));
     app->cancelUpdate();
     EXPECT_EQ("showLogin|Actualización cancelada||1", gui->calls.back());
     pumpMainLoopUntil([] { return false; }, 1.5);
@@ -236,7 +237,8 @@ TEST_F(ApplicationUpdateTest, ACancelBeforeTheOutcomeIsHandledStartsNothing) {
                     // The download ends and its outcome waits in the main loop.
                     const auto deadline =
                         std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                    while (installerMode() != 0700 && std::chrono::steady_clock::now() < deadline)
+                    while (installerMode() != 0700 &&
+                           std::chrono::steady_clock::now() < deadline)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     app->cancelUpdate();

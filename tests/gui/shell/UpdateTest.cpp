@@ -106,11 +106,12 @@ TEST_F(UpdateTest, TheBarAdvancesOnASlowServerAndClosingTheWindowCancels) {
         ui.closeWindow(kMainTitle);
         ui.settle();
         EXPECT_TRUE(ui.isShown("buttonEnter"));
-        EXPECT_TRUE(app->hasRunningWorker());
+        const auto downloading = [&] { return ui.onGui([&] { return app->hasRunningWorker(); }); };
+        EXPECT_TRUE(downloading());
 
         ui.closeWindow(kDownloadTitle);
         const auto closed = Clock::now();
-        while (app->hasRunningWorker() && Clock::now() - closed < std::chrono::seconds(3))
+        while (downloading() && Clock::now() - closed < std::chrono::seconds(3))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_LT(Clock::now() - closed, std::chrono::seconds(1));
         EXPECT_TRUE(ui.waitForWindowGone(kDownloadTitle));
