@@ -44,6 +44,9 @@ Application::Application(const GuiFactory& makeGui)
 
 Application::~Application() {
     // Workers first: a run still going uses its inputs and ends in a post.
+    downloadFileThread.cancel();
+    downloadFileThread.join();
+    checkVersionThread.join();
     checkServerThread.join();
     authenticationThread.join();
     validationThread.join();
@@ -98,13 +101,17 @@ void Application::onServerChecked() {
 }
 
 void Application::onLoginDone() {
-    loginRunning = false;
     if (!authenticationThread.isOk()) {
+        loginRunning = false;
         gui->showLogin(authenticationThread.getMessage(), authenticationThread.getUser(), true);
         return;
     }
     userName = authenticationThread.getUser();
     gui->showLogin("Verificando versión...", userName, false);
+    checkVersionThread.setup(
+        [this] { postToMainLoop<Application, &Application::onVersionChecked>(this); },
+        iniFile.GetValue("updates", "url", ""));
+    checkVersionThread.start();
 }
 
 void Application::showMainMenu() {

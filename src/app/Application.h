@@ -7,10 +7,12 @@
 //
 // The login flow: login() sets up the login request and starts the server
 // check; onServerChecked() starts the request or shows the failure;
-// onLoginDone() shows the failure, or keeps the user name and shows
-// "Verificando versión..." on a panel that cannot be used. The version check
-// starts right after that line; until it is built in, the flow stops there.
-// With the program up to date, onVersionUpToDate() goes on to the reporting
+// onLoginDone() shows the failure, or keeps the user name, shows
+// "Verificando versión..." on a panel that cannot be used and starts the
+// version check; onVersionChecked() shows its failure, or offers a newer
+// version: the installer is downloaded (its window can cancel it), checked
+// and started by onInstallerDownloaded(), and the program ends. With the
+// program up to date, onVersionUpToDate() goes on to the reporting
 // options: a module and a period are chosen, their rules downloaded into
 // "data/vinfo" and checked against the period asked for; validations then
 // run with those rules, and the last one can be prepared for sending.
@@ -26,7 +28,9 @@
 
 #include "AuthenticationThread.h"
 #include "CheckServerThread.h"
+#include "CheckVersionThread.h"
 #include "DataFolderLock.h"
+#include "DownloadFileThread.h"
 #include "FileSendingThread.h"
 #include "GuiFacade.h"
 #include "IniFile.h"
@@ -70,6 +74,9 @@ public:
     // Hides every window, which ends the main loop; a running worker is not
     // waited for. During a submission preparation the user is asked first.
     void requestQuit();
+    // The download window's cancel: the transfer stops, the login panel
+    // says so.
+    void cancelUpdate();
 
     const IniFile& getIniFile() const { return iniFile; }
     // The user of the last successful login; empty before one.
@@ -79,11 +86,17 @@ public:
     Validator* getValidator() const { return validator.get(); }
     // A worker run is under way (the destructor would wait for it). Every
     // worker kind counts here.
-    bool hasRunningWorker() const { return loginRunning || authenticationThread.isRunning(); }
+    bool hasRunningWorker() const {
+        return loginRunning || authenticationThread.isRunning() || downloadFileThread.isRunning();
+    }
 
     // Completion handlers, posted by the workers' slots.
     void onServerChecked();
     void onLoginDone();
+    void onVersionChecked();
+    // Starts the checked installer and ends the program with 0; when it
+    // cannot, the error and the login panel. Nothing after a cancel.
+    void onInstallerDownloaded();
 
     // ---- Reporting options, rules download, validations ----------------
     // The version check's way on when the program is up to date: the
@@ -144,10 +157,10 @@ private:
     IniFile iniFile;
     CheckServerThread checkServerThread;
     AuthenticationThread authenticationThread;
-    // checkVersionThread comes here with the version check.
+    CheckVersionThread checkVersionThread;
     ValidationThread validationThread;
     FileSendingThread fileSendingThread;
-    // downloadFileThread comes here with the self-update.
+    DownloadFileThread downloadFileThread;
     std::string userName;
     std::string periodState;
     ReportingOption currentOption;
@@ -155,7 +168,8 @@ private:
     std::int32_t maxErrors;
     PartialValidationOptions partialOptions;
     std::unique_ptr<Validator> validator;
-    // From login() until its flow ends in a handler.
+    // From login() until its flow (server check, login, version check)
+    // ends in a handler.
     bool loginRunning;
     // From requestValidations() until onValidationsReceived().
     bool rulesRequestRunning;

@@ -1,7 +1,5 @@
 #include "FormPost.h"
 
-#include <iostream>
-
 #include "ServerAddress.h"
 #include "Util.h"
 
@@ -15,11 +13,7 @@ void FormPost::addFile(const std::string& name, const std::string& path) {
 
 CURLcode FormPost::post(const std::string& url, long connectTimeoutMs, long totalTimeoutMs,
                         std::string* reply) const {
-    std::string reason;
-    if (!ServerAddress::isSecure(url, &reason)) {
-        std::cout << "No se envió la solicitud: " << reason << std::endl;
-        return CURLE_UNSUPPORTED_PROTOCOL;
-    }
+    if (!ServerAddress::allowsRequest(url)) return CURLE_UNSUPPORTED_PROTOCOL;
     Util::initHttp();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) return CURLE_FAILED_INIT;

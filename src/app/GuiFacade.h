@@ -83,6 +83,10 @@ public:
                              MessageType type, bool modal) = 0;
     // A modal Yes/No question (markup as above); true only for Yes.
     virtual bool askYesNo(const std::string& title, const std::string& message) = 0;
+    // A modal dialog over the main window with `text` as plain text: one OK
+    // button, or Yes and No when `yesNo`. True only for Yes.
+    virtual bool showMainWindowDialog(const std::string& title, const std::string& text,
+                                      MessageType type, bool yesNo) = 0;
     // The parent of the controller's own dialogs.
     virtual WinMain* getMainWindow() = 0;
     // Hides every window, which ends run().

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -55,5 +56,12 @@ bool ServerAddress::isSecure(const std::string& url, std::string* reason) {
         *reason = "la dirección " + scheme + "://" + host +
                   " no es segura: se exige https fuera de este equipo";
     }
+    return false;
+}
+
+bool ServerAddress::allowsRequest(const std::string& url) {
+    std::string reason;
+    if (isSecure(url, &reason)) return true;
+    std::cout << "No se envió la solicitud: " << reason << std::endl;
     return false;
 }

@@ -17,6 +17,9 @@ public:
     // Spanish; the reason names the scheme and host only, never a user or
     // password written into the address.
     static bool isSecure(const std::string& url, std::string* reason);
+    // isSecure for an address about to be used; a refused one is reported
+    // on standard output ("No se envió la solicitud: " and the reason).
+    static bool allowsRequest(const std::string& url);
 };
 
 #endif

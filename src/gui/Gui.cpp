@@ -15,6 +15,7 @@
 #include "ProgramVersion.h"
 #include "Util.h"
 #include "ValResultHandler.h"
+#include "WinDownload.h"
 #include "WinLogin.h"
 #include "WinMain.h"
 #include "WinPrepareForSending.h"
@@ -209,10 +210,6 @@ void Gui::showValidationResults(Validator*) {
     pendingScreen("showValidationResults");
 }
 
-void Gui::showDownloading() {
-    pendingScreen("showDownloading");
-}
-
 void Gui::showHistory(Validator*) {
     pendingScreen("showHistory");
 }
@@ -225,9 +222,25 @@ void Gui::showUploadStatus(FileUploader*) {
     pendingScreen("showUploadStatus");
 }
 
-void Gui::hideDownloadWindow() {}
+void Gui::showDownloading() {
+    downloadWindow = load<WinDownload>("downloading.glade", "windowDownloading");
+    downloadWindow->setApplication(application);
+    // The main window waits meanwhile: closing it would end the loop of
+    // this window, not the program's.
+    if (mainWindow != nullptr) downloadWindow->set_transient_for(*mainWindow);
+    downloadWindow->set_modal(true);
+    Gtk::Main::run(*downloadWindow);
+    delete downloadWindow;
+    downloadWindow = nullptr;
+}
 
-void Gui::updateDownloadProgress(std::int64_t, std::int64_t) {}
+void Gui::hideDownloadWindow() {
+    if (downloadWindow != nullptr) downloadWindow->hide();
+}
+
+void Gui::updateDownloadProgress(std::int64_t downloaded, std::int64_t total) {
+    if (downloadWindow != nullptr) downloadWindow->setProgress(downloaded, total);
+}
 
 void Gui::updateResourcesWindow(ResourceCheckingThread*) {}
 
@@ -256,6 +269,24 @@ bool Gui::askYesNo(const std::string& dialogTitle, const std::string& message) {
     dialog.set_position(Gtk::WIN_POS_CENTER);
     dialog.show_all_children();
     return dialog.run() == Gtk::RESPONSE_YES;
+}
+
+bool Gui::showMainWindowDialog(const std::string& dialogTitle, const std::string& text,
+                               MessageType type, bool yesNo) {
+    const Gtk::ButtonsType buttons = yesNo ? Gtk::BUTTONS_YES_NO : Gtk::BUTTONS_OK;
+    std::unique_ptr<Gtk::MessageDialog> dialog =
+        mainWindow != nullptr
+            ? std::make_unique<Gtk::MessageDialog>(*mainWindow, text, false,
+                                                   static_cast<Gtk::MessageType>(type), buttons,
+                                                   true)
+            : std::make_unique<Gtk::MessageDialog>(text, false,
+                                                   static_cast<Gtk::MessageType>(type), buttons,
+                                                   true);
+    dialog->set_title(dialogTitle);
+    dialog->set_position(mainWindow != nullptr ? Gtk::WIN_POS_CENTER_ON_PARENT
+                                               : Gtk::WIN_POS_CENTER);
+    const int response = dialog->run();
+    return yesNo && response == Gtk::RESPONSE_YES;
 }
 
 void Gui::hideAll() {

@@ -27,6 +27,7 @@
 
 class AppWindow;
 class CallbackIcon;
+class WinDownload;
 class WinMain;
 class WinPrepareForSending;
 class WinValidating;
@@ -67,14 +68,19 @@ public:
     void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
                             PartialValidationOptions* options) override;
     void showValidationResults(Validator* validator) override;
-    void showDownloading() override;
     void showHistory(Validator* validator) override;
     void showResources() override;
     void showUploadStatus(FileUploader* uploader) override;
     // No such window yet: ignored.
+    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
+
+    // The update download window from glade/downloading.glade, modal over
+    // the main window, with a loop of its own until it is hidden; deleted
+    // before this returns.
+    void showDownloading() override;
+    // Both only while that window exists.
     void hideDownloadWindow() override;
     void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;
-    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
     // The red bold line under the header; `text` is plain (escaped here).
     void setMessage(const std::string& text) override;
@@ -84,6 +90,9 @@ public:
                      bool modal) override;
     // False also when the dialog is closed without an answer.
     bool askYesNo(const std::string& title, const std::string& message) override;
+    // Centred on the main window (on the screen when there is none).
+    bool showMainWindowDialog(const std::string& title, const std::string& text,
+                              MessageType type, bool yesNo) override;
     WinMain* getMainWindow() override { return mainWindow; }
     void hideAll() override;
 
@@ -125,6 +134,7 @@ private:
     std::string loginTitle;
     WinValidating* validatingScreen = nullptr;
     WinPrepareForSending* prepareForSendingScreen = nullptr;
+    WinDownload* downloadWindow = nullptr;
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Application.h"
 #include "GuiFacade.h"
 #include "TestServer.h"
 #include "Util.h"
@@ -101,6 +103,11 @@ public:
     bool askYesNo(const std::string& title, const std::string& message) override {
         record("askYesNo", {title, message});
         return answer;
+    }
+    bool showMainWindowDialog(const std::string& title, const std::string& text,
+                              MessageType type, bool yesNo) override {
+        record("showMainWindowDialog", {title, text, std::to_string(type), flag(yesNo)});
+        return yesNo && answer;
     }
     WinMain* getMainWindow() override { return nullptr; }
     void hideAll() override { record("hideAll", {}); }
@@ -303,6 +310,18 @@ protected:
             << extra;
     }
 
+    // An application over a fresh fake GUI (`gui` then points at it), its
+    // settings read.
+    std::unique_ptr<Application> makeApplication() {
+        auto app = std::make_unique<Application>([this] {
+            auto fake = std::make_unique<FakeGui>();
+            gui = fake.get();
+            return fake;
+        });
+        EXPECT_EQ(0, app->init());
+        return app;
+    }
+
     std::vector<LoggedRequest> requests() const {
         std::vector<LoggedRequest> parsed;
         for (const std::string& line : server.requestLog())
@@ -318,6 +337,7 @@ protected:
 
     static inline TestServer* shared_ = nullptr;
     TestServer& server = *shared_;
+    FakeGui* gui = nullptr;
 };
 
 #endif

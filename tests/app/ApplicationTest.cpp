@@ -24,16 +24,6 @@ protected:
         writeSettings();
     }
 
-    // An application over a fresh fake GUI, its settings read.
-    std::unique_ptr<Application> makeApplication() {
-        auto app = std::make_unique<Application>([this] {
-            auto fake = std::make_unique<FakeGui>();
-            gui = fake.get();
-            return fake;
-        });
-        EXPECT_EQ(0, app->init());
-        return app;
-    }
     // An application whose login (tried `attempts` times at once) waits for
     // a reply the server sends a second late, pumped until the request is
     // under way.
@@ -50,7 +40,6 @@ protected:
         return pumpMainLoopUntil([&] { return gui->callsTo("showLogin").size() >= count; });
     }
 
-    FakeGui* gui = nullptr;
     XdgOpenStub xdgOpen;
 };
 
@@ -122,7 +111,7 @@ TEST_F(ApplicationTest, SecondLoginDuringOneSendsNothing) {
     app->login("usuario", "otra");
     ASSERT_TRUE(waitForLogin());
     pumpMainLoopUntil([] { return false; }, 0.3);
-    EXPECT_EQ(1u, gui->callsTo("showLogin").size());
+    EXPECT_EQ(1u, gui->callsTo("showLogin|Verificando versión...").size());
     EXPECT_EQ(1u, requestsTo("/prueba_servidor"));
     EXPECT_EQ(1u, requestsTo("/login"));
     EXPECT_EQ("usuario", app->getUserName());
