@@ -27,9 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "Application.h"
-#include "Gui.h"
 #include "GuiDriver.h"
+#include "InProcessProgram.h"
 #include "ProgramRun.h"
 #include "UploadService.h"
 #include "Util.h"
@@ -43,7 +42,6 @@ namespace {
 
 unsigned gSeed = 1;
 
-const std::string kMainTitle = "Tarnel v1.857";
 const std::string kPeriod = "Julio 2024/07";
 const std::string kTransfersTitle = "Transferencias de archivos";
 const std::string kPrepared =
@@ -117,22 +115,6 @@ protected:
             << "[{\"path\": \"/upload\", \"method\": \"POST\", \"kind\": \"throttle\", \"rate\": "
             << kUploadRate << "}]";
         fs::rename(server / "faults.json.tmp", server / "faults.json");
-    }
-
-    // The program as main() runs it, `script` on the driver's thread once
-    // its window is up.
-    void runProgram(const std::function<void(GuiDriver&)>& script) {
-        int argc = 1;
-        char name[] = "tarnel";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        Application application(
-            [&]() -> std::unique_ptr<GuiFacade> { return std::make_unique<Gui>(argc, argv); });
-        ASSERT_EQ(application.init(), 0);
-        GuiDriver::run([&] { application.run(); },
-                       [&](GuiDriver& ui) {
-                           if (ui.waitForWindow(kMainTitle, 10000)) script(ui);
-                       });
     }
 
     // From the login to the "Info" dialog of the queued package.
@@ -243,7 +225,7 @@ protected:
 
 TEST_F(DemoTest, FromTheLoginToTheUploadedPackage) {
     std::string id;
-    runProgram([&](GuiDriver& ui) {
+    runProgramInProcess([&](GuiDriver& ui, Application&) {
         submit(ui);
         if (HasFatalFailure()) return;
         id = queuedId();
@@ -266,17 +248,17 @@ TEST_F(DemoTest, FromTheLoginToTheUploadedPackage) {
         ui.click("buttonCloseTransfers");
         ASSERT_TRUE(ui.waitForWindowGone(kTransfersTitle));
         ui.closeWindow(kMainTitle);
-    });
+    }, 10000);
     ASSERT_FALSE(id.empty());
     checkDelivered(id);
 }
 
 TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     std::string id;
-    runProgram([&](GuiDriver& ui) {
+    runProgramInProcess([&](GuiDriver& ui, Application&) {
         submit(ui);
         ui.closeWindow(kMainTitle);
-    });
+    }, 10000);
     ASSERT_FALSE(HasFatalFailure());
     id = queuedId();
     ASSERT_FALSE(id.empty());
