@@ -2,7 +2,8 @@
 # The demo as scripts/run starts it, on the suite's build folder: the real
 # tarnel's window comes up, SIGTERM to tarnel takes the server and the
 # service down with it, and after a SIGKILL of the script the next start
-# clears what was left. Needs the X server of the suite (DISPLAY).
+# clears what was left, and a start while one runs replaces it. Needs the X
+# server of the suite (DISPLAY).
 #
 #   smoke.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -127,6 +128,23 @@ wait_for 30 new_window && window_shown || fail "no window on the third start"
 alive "$tarnel" && fail "the third start left the earlier tarnel running"
 alive "$service" && fail "the third start left the earlier service running"
 [ "$(xwininfo -root -tree | grep -c "\"$TITLE\"")" -eq 1 ] || fail "more than one window \"$TITLE\""
+# ---- A start while one runs: the running one ends first, with its programs -------
+earlier=$demo
+server=$(pid_of server)
+service=$(pid_of uploadsvc)
+tarnel=$(pid_of program)
+start_demo fourth
+wait_for 30 new_window && window_shown || fail "no window on the fourth start"
+wait "$earlier"
+code=$?
+[ "$code" -eq 143 ] || fail "the replaced demo should end with 143, it ended with $code"
+for pid in "$server" "$service" "$tarnel"; do
+    alive "$pid" && fail "process $pid of the replaced demo still runs"
+done
+alive "$(pid_of server)" || fail "the fourth start has no server"
+alive "$(pid_of uploadsvc)" || fail "the fourth start has no service"
+
+# ---- SIGTERM to the script itself ----------------------------------------------------
 server=$(pid_of server)
 service=$(pid_of uploadsvc)
 tarnel=$(pid_of program)
