@@ -41,7 +41,7 @@ endfunction()
 # images of glade/ (refreshed when one of them changes) before TARGET builds;
 # the program and the GUI tests load them from there.
 function(tarnel_copy_glade target dest)
-  file(GLOB _files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/glade/*)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/glade/*)
   set(_stamp ${dest}/glade.stamp)
   add_custom_command(OUTPUT ${_stamp}
     COMMAND ${CMAKE_COMMAND} -E remove_directory ${dest}/glade

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "FileUploader.h"
 #include "Util.h"
 #include "ValResultHandler.h"
 #include "ValidationOutput.h"
@@ -141,4 +142,17 @@ void Application::requestQuit() {
         !gui->askYesNo("Salir", "Está preparando un archivo para su envío. ¿Desea salir?"))
         return;
     gui->hideAll();
+}
+
+void Application::showUploadStatus() {
+    FileUploader uploader;
+    gui->showUploadStatus(&uploader);
+}
+
+void Application::showResources() {
+    gui->showResources();
+}
+
+void Application::updateResourcesWindow(ResourceCheckingThread* monitor) {
+    gui->updateResourcesWindow(monitor);
 }

@@ -77,6 +77,13 @@ public:
     // The download window's cancel: the transfer stops, the login panel
     // says so.
     void cancelUpdate();
+    // The transfer window over a queue read from the settings now; returns
+    // once it is closed.
+    void showUploadStatus();
+    // The resources window, and each new sample of the validate-folder
+    // screen's monitor for it while it is open.
+    void showResources();
+    void updateResourcesWindow(ResourceCheckingThread* monitor);
 
     const IniFile& getIniFile() const { return iniFile; }
     // The user of the last successful login; empty before one.

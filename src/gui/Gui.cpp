@@ -16,10 +16,16 @@
 #include "Util.h"
 #include "ValResultHandler.h"
 #include "WinDownload.h"
+#include "WinFileTransferStatus.h"
 #include "WinLogin.h"
 #include "WinMain.h"
+#include "WinMenu.h"
+#include "WinModulesMenu.h"
 #include "WinPrepareForSending.h"
+#include "WinResources.h"
+#include "WinValidateFolder.h"
 #include "WinValidating.h"
+#include "WinValidationOptions.h"
 
 Gui::Gui(int& argc, char**& argv)
     : mainBox(Gtk::manage(new Gtk::VBox(false, 0))),
@@ -48,6 +54,7 @@ Gui::Gui(int& argc, char**& argv)
 }
 
 Gui::~Gui() {
+    delete resourcesWindow;
     delete currentPanel;
     if (!packed) {
         delete messageLabel;
@@ -135,6 +142,9 @@ void Gui::placePanel(AppWindow* screen, Gtk::Widget* widget) {
     if (currentPanel != nullptr) {
         panelHolder->remove();
         if (!documentIconCovered) coverDocumentIcon();
+        if (dynamic_cast<WinMenu*>(currentPanel) != nullptr ||
+            dynamic_cast<WinValidateFolder*>(currentPanel) != nullptr)
+            closeResourcesWindow();
         if (currentPanel == dynamic_cast<Gtk::Widget*>(validatingScreen)) validatingScreen = nullptr;
         if (currentPanel == dynamic_cast<Gtk::Widget*>(prepareForSendingScreen))
             prepareForSendingScreen = nullptr;
@@ -189,22 +199,82 @@ void Gui::pendingScreen(const std::string& name) {
     std::cout << "[Gui] pantalla pendiente: " << name << std::endl;
 }
 
-void Gui::showMenu(bool) {
-    pendingScreen("showMenu");
+// ---- Menus, validate-folder screen, transfer and resources windows --------
+
+void Gui::showMenu(bool showBack) {
+    auto* menu = load<WinMenu>("menu.glade", "widgetMenu");
+    placePanel(menu, menu);
+    setHeader("top_chico2.png");
+    menu->showBackButton(showBack);
+    mainWindow->set_title(title);
+    uncoverDocumentIcon();
+    resizeKeepingCentre(550, 440);
 }
 
-void Gui::showModulesMenu(const std::vector<ReportingOption>&, const std::string&) {
-    pendingScreen("showModulesMenu");
+void Gui::showModulesMenu(const std::vector<ReportingOption>& options, const std::string& status) {
+    auto* menu = load<WinModulesMenu>("menu-modulos.glade", "widgetModulesMenu");
+    placePanel(menu, menu);
+    menu->setReportingOptions(options);
+    menu->setStatus(status);
+    messageLabel->set_text("");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(550, 465);
 }
 
-void Gui::showValidationOptions(const std::string&, const std::string&,
-                                const std::vector<ReportingOption>&) {
-    pendingScreen("showValidationOptions");
+void Gui::showValidationOptions(const std::string& moduleId, const std::string& status,
+                                const std::vector<ReportingOption>& options) {
+    auto* screen = load<WinValidationOptions>("select-validation-mode.glade",
+                                              "widgetValidationOptions");
+    placePanel(screen, screen);
+    screen->setStatus(status);
+    screen->setReportingOptions(options, moduleId);
+    messageLabel->set_text("");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(550, 440);
 }
 
-void Gui::showValidateFolder(const std::string&, std::int32_t, PartialValidationOptions*) {
-    pendingScreen("showValidateFolder");
+void Gui::showUploadStatus(FileUploader* uploader) {
+    WinFileTransferStatus window(uploader);
+    window.set_modal(true);
+    window.setApplication(application);
+    // Returns once the window is hidden.
+    Gtk::Main::run(window);
 }
+
+void Gui::showValidateFolder(const std::string& folder, std::int32_t errorLimit,
+                             PartialValidationOptions* options) {
+    auto* screen = load<WinValidateFolder>("validate-folder.glade", "widgetValidateFolder");
+    placePanel(screen, screen);
+    setHeader("top_chico3.png");
+    screen->setFolder(folder);
+    screen->setErrorLimit(errorLimit);
+    screen->setPartialOptions(options != nullptr ? *options : PartialValidationOptions());
+    mainWindow->set_title(title);
+    uncoverDocumentIcon();
+    resizeKeepingCentre(550, 440);
+}
+
+void Gui::showResources() {
+    if (resourcesWindow == nullptr) {
+        resourcesWindow = load<WinResources>("resources.glade", "winResources");
+        resourcesWindow->set_title("Tarnel");
+        centreOnScreen(*resourcesWindow, 800, 100);
+    }
+    resourcesWindow->present();
+}
+
+void Gui::updateResourcesWindow(ResourceCheckingThread* monitor) {
+    if (resourcesWindow != nullptr) resourcesWindow->update(monitor);
+}
+
+void Gui::closeResourcesWindow() {
+    if (resourcesWindow == nullptr) return;
+    resourcesWindow->hide();
+    delete resourcesWindow;
+    resourcesWindow = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 
 void Gui::showValidationResults(Validator*) {
     pendingScreen("showValidationResults");
@@ -212,14 +282,6 @@ void Gui::showValidationResults(Validator*) {
 
 void Gui::showHistory(Validator*) {
     pendingScreen("showHistory");
-}
-
-void Gui::showResources() {
-    pendingScreen("showResources");
-}
-
-void Gui::showUploadStatus(FileUploader*) {
-    pendingScreen("showUploadStatus");
 }
 
 void Gui::showDownloading() {
@@ -241,8 +303,6 @@ void Gui::hideDownloadWindow() {
 void Gui::updateDownloadProgress(std::int64_t downloaded, std::int64_t total) {
     if (downloadWindow != nullptr) downloadWindow->setProgress(downloaded, total);
 }
-
-void Gui::updateResourcesWindow(ResourceCheckingThread*) {}
 
 void Gui::setMessage(const std::string& text) {
     messageLabel->set_markup("<span font_weight=\"bold\" color=\"#C60000\">" +
@@ -290,6 +350,7 @@ bool Gui::showMainWindowDialog(const std::string& dialogTitle, const std::string
 }
 
 void Gui::hideAll() {
+    if (resourcesWindow != nullptr) resourcesWindow->hide();
     if (mainWindow != nullptr) mainWindow->hide();
 }
 
@@ -306,10 +367,14 @@ void Gui::resizeKeepingCentre(int width, int height) {
 }
 
 void Gui::centreOnScreen(int width, int height) {
-    mainWindow->resize(width, height);
-    Glib::RefPtr<Gdk::Screen> screen = mainWindow->get_screen();
-    mainWindow->move((screen->get_width() - width) / 2, (screen->get_height() - height) / 2);
-    mainWindow->show_all();
+    centreOnScreen(*mainWindow, width, height);
+}
+
+void Gui::centreOnScreen(Gtk::Window& window, int width, int height) {
+    window.resize(width, height);
+    Glib::RefPtr<Gdk::Screen> screen = window.get_screen();
+    window.move((screen->get_width() - width) / 2, (screen->get_height() - height) / 2);
+    window.show_all();
 }
 
 // For the screens that change the header or offer the document icon

@@ -30,6 +30,7 @@ class CallbackIcon;
 class WinDownload;
 class WinMain;
 class WinPrepareForSending;
+class WinResources;
 class WinValidating;
 
 class Gui : public GuiFacade {
@@ -58,21 +59,31 @@ public:
                                  const std::string& colour) override;
     void enablePrepareForSending() override;
 
-    // Screens that other parts of the program bring; until then each logs
-    // "[Gui] pantalla pendiente: " and its name.
+    // ---- Menus, validate-folder screen, transfer and resources windows ----
+    // The menu (header top_chico2, document icon offered), the module
+    // chooser (550x465) and the period chooser, each built anew.
     void showMenu(bool showBack) override;
     void showModulesMenu(const std::vector<ReportingOption>& options,
                          const std::string& status) override;
     void showValidationOptions(const std::string& moduleId, const std::string& status,
                                const std::vector<ReportingOption>& options) override;
+    // The transfer window over `uploader`, modal, until it is closed.
+    void showUploadStatus(FileUploader* uploader) override;
+    // The validate-folder screen (header top_chico3, document icon offered)
+    // with the folder, limit and options of the last start; null options
+    // are a full validation.
     void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
                             PartialValidationOptions* options) override;
+    // The resources window at 800x100, made on first use and kept until the
+    // menu or validate-folder screen is replaced (or hideAll).
+    void showResources() override;
+    // Ignored while there is no resources window.
+    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
+
+    // Screens that other parts of the program bring; until then each logs
+    // "[Gui] pantalla pendiente: " and its name.
     void showValidationResults(Validator* validator) override;
     void showHistory(Validator* validator) override;
-    void showResources() override;
-    void showUploadStatus(FileUploader* uploader) override;
-    // No such window yet: ignored.
-    void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
     // The update download window from glade/downloading.glade, modal over
     // the main window, with a loop of its own until it is hidden; deleted
@@ -105,6 +116,8 @@ private:
     void placePanel(AppWindow* screen, Gtk::Widget* widget);
     void resizeKeepingCentre(int width, int height);
     void centreOnScreen(int width, int height);
+    void centreOnScreen(Gtk::Window& window, int width, int height);
+    void closeResourcesWindow();
     void setHeader(const std::string& image);
     void coverDocumentIcon();
     void uncoverDocumentIcon();
@@ -135,6 +148,8 @@ private:
     WinValidating* validatingScreen = nullptr;
     WinPrepareForSending* prepareForSendingScreen = nullptr;
     WinDownload* downloadWindow = nullptr;
+    // Owned; null when there is none.
+    WinResources* resourcesWindow = nullptr;
 };
 
 #endif

@@ -48,3 +48,8 @@ std::string GuiUtil::markupOrEscaped(const std::string& text) {
 std::string GuiUtil::gladePath(const std::string& file) {
     return startDirectory() + "/glade/" + file;
 }
+
+void GuiUtil::decorateFlowButton(Gtk::Button& button, const std::string& image) {
+    setBackgroundColor(button, 0.32, 0.6, 0.8);
+    button.set_image(*Gtk::manage(new Gtk::Image(gladePath(image))));
+}

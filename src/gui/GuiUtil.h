@@ -5,6 +5,7 @@
 #ifndef TARNEL_GUI_GUIUTIL_H
 #define TARNEL_GUI_GUIUTIL_H
 
+#include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/widget.h>
 
@@ -27,8 +28,12 @@ public:
     // their own), else the text escaped, so that no label breaks on a
     // stray "&" or "<".
     static std::string markupOrEscaped(const std::string& text);
-    // A file of the screens' folder "glade" under the start directory.
+
+    // glade/<file> under the start directory: the screens and their images.
     static std::string gladePath(const std::string& file);
+    // A button of the main flow: the flow's blue and the picture
+    // glade/<image> beside its label.
+    static void decorateFlowButton(Gtk::Button& button, const std::string& image);
 };
 
 #endif

@@ -14,13 +14,14 @@
 class LineBuffer {
 public:
     explicit LineBuffer(int maxLines);
-    virtual ~LineBuffer() = default;
+    virtual ~LineBuffer();
 
     // The widgets (not owned) that show the lines from the next addLine on.
     void setWidgets(Gtk::TextView* textView, Gtk::ScrolledWindow* scrolledWindow);
 
-    // Keeps the line, dropping the oldest beyond the maximum, and shows the
-    // kept lines, each ended by a line break, scrolled to the last one.
+    // Keeps the line, dropping the oldest beyond the maximum; the view
+    // shows the kept lines, each ended by a line break, scrolled to the last
+    // one, when the main loop next runs its idle work.
     void addLine(const std::string& line);
 
     const std::deque<std::string>& getLines() const { return lines; }
@@ -30,6 +31,9 @@ private:
     std::deque<std::string> lines;
     Gtk::TextView* textView = nullptr;
     Gtk::ScrolledWindow* scrolledWindow = nullptr;
+    sigc::connection pendingShow;
+
+    bool show();
 };
 
 #endif

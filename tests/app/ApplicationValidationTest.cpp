@@ -21,7 +21,8 @@ const char* const kConnection =
     "Error al establecer la conexión con el servidor. Inténtelo más tarde.";
 const char* const kInvalidRules =
     "Archivo XML de validaciones es inválido. Notifique al administrador del sistema.";
-const char* const kNoOptions = "No hay opciones de reporteo. Contacte al administrador del sistema.";
+const char* const kNoOptions =
+    "No hay opciones de reporteo. Contacte al administrador del sistema.";
 
 // A catalogue of the given entries: module id, period id, date.
 std::string catalogue(const std::vector<std::vector<std::string>>& entries) {
@@ -156,7 +157,8 @@ TEST_F(ApplicationValidationTest, FailedDownloadsReturnToTheScreenThatAsked) {
 TEST_F(ApplicationValidationTest, DefectiveRulesShowTheirLoadErrorEscaped) {
     // A data file's name that is no plain file name is a load error that
     // quotes the name.
-    serveRules(exampleRules({{"<nombre>afiliados.txt</nombre>", "<nombre>a/&lt;b&gt;.txt</nombre>"}}));
+    serveRules(exampleRules(
+        {{"<nombre>afiliados.txt</nombre>", "<nombre>a/&lt;b&gt;.txt</nombre>"}}));
     auto app = loggedIn();
     app->requestValidations(ReportingOption("1", "M1", "345", "202407", "P"), "firstmenu");
     ASSERT_TRUE(waitForCall("showModulesMenu"));
@@ -295,7 +297,8 @@ TEST_F(ApplicationValidationTest, BusyDataFolderIsRefused) {
     storeRules(exampleRules());
     ExampleFolder folder;
     auto app = makeApplication();
-    const std::string busy = std::string("showMessage|Error|") + DataFolderLock::kBusyMessage + "|3|1";
+    const std::string busy =
+        std::string("showMessage|Error|") + DataFolderLock::kBusyMessage + "|3|1";
     {
         // Another program's run holds the folder.
         DataFolderLock other(dataDir());
@@ -320,7 +323,8 @@ TEST_F(ApplicationValidationTest, BusyDataFolderIsRefused) {
 }
 
 TEST_F(ApplicationValidationTest, DefectiveRulesDoNotStartAValidation) {
-    storeRules(exampleRules({{"<nombre>afiliados.txt</nombre>", "<nombre>../a&amp;b.txt</nombre>"}}));
+    storeRules(exampleRules(
+        {{"<nombre>afiliados.txt</nombre>", "<nombre>../a&amp;b.txt</nombre>"}}));
     auto app = makeApplication();
     testing::internal::CaptureStdout();
     app->startValidation("/tmp", 50, false, PartialValidationOptions());

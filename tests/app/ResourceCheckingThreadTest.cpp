@@ -149,7 +149,8 @@ TEST(ResourceCheckingThreadTest, LimitsDecideTheShortage) {
     FakeProc proc;
     proc.setCpu("100 0 0 0 0 0 0 0");  // fully busy
     proc.setMemory("MemTotal: 1024 kB\nMemAvailable: 4096 kB\n");  // more available than all
-    // Each monitor takes one sample through run() on this thread. Defaults: 100 %, 0 MB, 0 MB never report a shortage, whatever came.
+    // Each monitor takes one sample through run() on this thread. The
+    // defaults (100 %, 0 MB, 0 MB) never report a shortage, whatever came.
     ResourceCheckingThread busy([](ResourceCheckingThread* m) { m->stop(); }, "/",
                                 proc.resources());
     busy.run();

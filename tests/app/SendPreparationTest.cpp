@@ -119,7 +119,8 @@ protected:
 // An adjustment: the period is January 2015, correcting December 2014.
 std::string adjustmentRules() {
     return exampleRules({{"id_ccaf=\"10\"", "id_ccaf=\"10101\""},
-                         {"estado_plazo=\"activo\"", "estado_plazo=\"ajustes\" ajustes_plazos=\"201501\""},
+                         {"estado_plazo=\"activo\"",
+                          "estado_plazo=\"ajustes\" ajustes_plazos=\"201501\""},
                          {"mes_plazo=\"07\"", "mes_plazo=\"12\""},
                          {"anno_plazo=\"2024\"", "anno_plazo=\"2014\""},
                          {"<nombre>sucursales.txt</nombre>",

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -219,6 +220,13 @@ void GuiDriver::runWindow(Gtk::Window& window, const std::function<void(GuiDrive
 void GuiDriver::startToolkit() {
     watchToolkitMessages();
     if (Gtk::Main::instance() != nullptr) return;
+    // The file dialogs keep the recently used files under the user's data
+    // folder, which a clean machine (CI's root) lacks, and warn when they
+    // cannot: each test program gets one of its own in its run folder.
+    const std::filesystem::path data = std::filesystem::current_path() / "xdg-data";
+    std::error_code ignored;
+    std::filesystem::create_directories(data, ignored);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     static int argc = 1;
     static char name[] = "tarnel-test";
     static char* args[] = {name, nullptr};

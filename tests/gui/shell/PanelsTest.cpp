@@ -128,11 +128,8 @@ TEST_F(PanelsTest, ThePreparationPanelColoursItsBarAndOffersTheMenuOnlyAtTheEnd)
         ui.onGui([&] { gui->enablePrepareForSending(); });
         EXPECT_TRUE(ui.isSensitive("buttonGoToMenu"));
         ui.screenshot("preparado");
-        testing::internal::CaptureStdout();
         ui.click("buttonGoToMenu");
-        ui.settle();
-        printed = testing::internal::GetCapturedStdout();
-        EXPECT_NE(printed.find("[Gui] pantalla pendiente: showMenu"), std::string::npos);
+        EXPECT_TRUE(ui.waitForWidget("buttonValidate"));
     });
 }
 

@@ -58,6 +58,7 @@ protected:
 
     TestServer server;
     Gui* gui = nullptr;
+    // The program's controller while runProgram runs (GUI thread only).
     Application* app = nullptr;
 };
 

@@ -1,0 +1,328 @@
+// The validate-folder screen as a user meets it: the folder's checks, the
+// partial validation's choices and questions, the error limit, the folder
+// dialog, and a validation that takes seconds started from it.
+
+#include <filesystem>
+#include <set>
+
+#include "FileSetValidator.h"
+#include "ShellSupport.h"
+#include "StoredReply.h"
+#include "TempDir.h"
+#include "ValResultHandler.h"
+#include "Validator.h"
+#include "XdgOpenStub.h"
+
+namespace {
+
+// A valid RUT "number-digit" for `number`.
+std::string rut(long number) {
+    long sum = 0;
+    int factor = 2;
+    for (long n = number; n > 0; n /= 10) {
+        sum += (n % 10) * factor;
+        factor = factor == 7 ? 2 : factor + 1;
+    }
+    const long digit = 11 - sum % 11;
+    const char check = digit == 11 ? '0' : digit == 10 ? 'K' : static_cast<char>('0' + digit);
+    return std::to_string(number) + "-" + check;
+}
+
+class ValidateFolderTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        std::string rules;
+        ASSERT_TRUE(Util::readFile(std::string(TARNEL_TEST_DATA) + "/rules/completo.xml", rules));
+        ASSERT_TRUE(storeReply(startDirectory() + "/data/vinfo", rules));
+        folder.write("sucursales.txt", "1;Centro;13\r\n2;Norte;20\r\n");
+        writeMembers(3, false);
+    }
+    // afiliados.txt of `rows` members; with `negative`, every amount is
+    // below zero (one error each).
+    void writeMembers(long rows, bool negative) {
+        std::string text;
+        for (long i = 0; i < rows; ++i)
+            text += rut(1000000 + i) + ";Persona " + std::to_string(i) + ";1;20240701;" +
+                    (negative ? "-5" : "100") + "\r\n";
+        folder.write("afiliados.txt", text);
+    }
+
+    void openPanel(GuiDriver& ui) {
+        ui.onGui([&] { app->showValidateFolder(); });
+        ASSERT_TRUE(ui.waitForWidget("entryFolder"));
+        ui.settle();
+    }
+    void validate(GuiDriver& ui) { ui.click("buttonValidateAndSend"); }
+    static bool hasLabel(GuiDriver& ui, const std::string& title, const std::string& text) {
+        const std::vector<std::string> labels = ui.windowLabels(title);
+        return std::find(labels.begin(), labels.end(), text) != labels.end();
+    }
+    // The run is over once its results are saved.
+    bool waitForTheRun(GuiDriver& ui, int timeoutMs = 20000) {
+        return ui.waitUntil([] { return std::filesystem::exists(savedValidation()); },
+                            "el fin de la validación", timeoutMs);
+    }
+    static std::string savedValidation() { return startDirectory() + "/data/ser_valid"; }
+    PartialValidationOptions options(GuiDriver& ui) {
+        return ui.onGui([&] { return app->getValidator()->getFileSetValidator()->getOptions(); });
+    }
+    bool started(GuiDriver& ui) {
+        return ui.onGui([&] { return app->getValidator() != nullptr; });
+    }
+
+    TempDir folder{"tarnel-carpeta"};
+};
+
+TEST_F(ValidateFolderTest, AnEmptyOrUnknownFolderIsRefusedAndThePanelStays) {
+    XdgOpenStub browser;
+    writeSettings("[help]\nurl_quick_help=https://ayuda.example/[help-id]\n");
+    runProgram([&](GuiDriver& ui) {
+        openPanel(ui);
+        EXPECT_EQ(ui.onGui([] {
+                      auto* image = static_cast<Gtk::Image*>(GuiDriver::findWidget("imageHeader"));
+                      return std::filesystem::path(image->property_file().get_value().raw())
+                          .filename()
+                          .string();
+                  }),
+                  "top_chico3.png");
+        ui.screenshot("panel");
+        ui.click("iconHelp");
+        EXPECT_EQ(browser.nextCall(), "1|https://ayuda.example/select-folder|");
+
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWindow("Error"));
+        EXPECT_TRUE(hasLabel(
+            ui, "Error", "Por favor ingrese el nombre de la carpeta donde se encuentran los archivos"));
+        ui.answerDialog("Error", Gtk::RESPONSE_CLOSE);
+
+        ui.typeText("entryFolder", "x<y");
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWindow("Error"));
+        EXPECT_TRUE(hasLabel(ui, "Error", "La ruta especificada no existe: x<y"));
+        ui.screenshot("no-existe");
+        ui.answerDialog("Error", Gtk::RESPONSE_CLOSE);
+        EXPECT_TRUE(ui.isShown("entryFolder"));
+        EXPECT_FALSE(started(ui));
+
+        ui.click("buttonMenu");
+        EXPECT_TRUE(ui.waitForWidget("buttonValidate"));
+    });
+}
+
+TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
+    runProgram([&](GuiDriver& ui) {
+        openPanel(ui);
+        ui.typeText("entryFolder", folder.path());
+        auto active = [&](const std::string& name) {
+            return ui.onGui([&] {
+                return static_cast<Gtk::CheckButton*>(GuiDriver::findWidget(name))->get_active();
+            });
+        };
+        // A full validation covers the kinds: clicking one changes nothing.
+        EXPECT_FALSE(active("checkbuttonSelectedValidations"));
+        ui.click("checkbuttonReferences");
+        EXPECT_TRUE(active("checkbuttonReferences"));
+
+        ui.click("checkbuttonSelectedValidations");
+        for (const char* kind : {"checkbuttonRulesAndFormat", "checkbuttonReferences",
+                                 "checkbuttonRequiredPercentages", "checkbuttonXmlSummary"}) {
+            ui.click(kind);
+            EXPECT_FALSE(active(kind)) << kind;
+        }
+        ui.screenshot("parcial-sin-tipos");
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWindow("Error"));
+        EXPECT_TRUE(hasLabel(ui, "Error", "Seleccione al menos una opción para la validacion parcial."));
+        ui.answerDialog("Error", Gtk::RESPONSE_OK);
+        EXPECT_FALSE(started(ui));
+
+        // Only format and rules: asked first; No leaves the panel.
+        ui.click("checkbuttonRulesAndFormat");
+        const std::string question =
+            "Los archivos validados parcialmente no pueden ser enviados a la Superintendencia. "
+            "¿Desea continuar?";
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWindow("Confirmación"));
+        EXPECT_TRUE(hasLabel(ui, "Confirmación", question));
+        ui.screenshot("confirmacion");
+        ui.answerDialog("Confirmación", Gtk::RESPONSE_NO);
+        EXPECT_FALSE(started(ui));
+        EXPECT_TRUE(ui.isShown("entryFolder"));
+        validate(ui);
+        ui.answerDialog("Confirmación", Gtk::RESPONSE_YES);
+        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        ASSERT_TRUE(started(ui));
+        PartialValidationOptions chosen = options(ui);
+        EXPECT_TRUE(chosen.isPartial());
+        EXPECT_TRUE(chosen.formatSelected());
+        EXPECT_TRUE(chosen.rulesSelected());
+        EXPECT_FALSE(chosen.referencesSelected());
+        EXPECT_FALSE(chosen.requiredPercentagesSelected());
+        EXPECT_FALSE(chosen.shouldValidateXmlSummary());
+        ASSERT_TRUE(waitForTheRun(ui));
+
+        // The panel comes back with those choices; all four kinds make a
+        // full validation, started without a question.
+        openPanel(ui);
+        EXPECT_EQ(ui.entryText("entryFolder"), folder.path());
+        EXPECT_TRUE(active("checkbuttonSelectedValidations"));
+        EXPECT_TRUE(active("checkbuttonRulesAndFormat"));
+        EXPECT_FALSE(active("checkbuttonReferences"));
+        for (const char* kind :
+             {"checkbuttonReferences", "checkbuttonRequiredPercentages", "checkbuttonXmlSummary"})
+            ui.click(kind);
+        std::filesystem::remove(savedValidation());
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        EXPECT_EQ(ui.onGui([] { return GuiDriver::findWindow("Confirmación") != nullptr; }),
+                  false);
+        EXPECT_FALSE(options(ui).isPartial());
+        EXPECT_TRUE(waitForTheRun(ui));
+    });
+}
+
+TEST_F(ValidateFolderTest, AClearErrorLimitBoxMeansNoLimit) {
+    writeSettings("[error_handling]\nmax_errors=5\n");
+    writeMembers(60, true);
+    runProgram([&](GuiDriver& ui) {
+        auto limitReached = [&] {
+            return ui.onGui([&] {
+                return app->getValidator()
+                    ->getFileSetValidator()
+                    ->getResultHandler()
+                    .isErrorLimitReached("afiliados.txt");
+            });
+        };
+        openPanel(ui);
+        ui.typeText("entryFolder", folder.path());
+        EXPECT_EQ(ui.onGui([] {
+                      return static_cast<Gtk::SpinButton*>(
+                                 GuiDriver::findWidget("spinbuttonErrorLimit"))
+                          ->get_value_as_int();
+                  }),
+                  5);
+        validate(ui);
+        ASSERT_TRUE(waitForTheRun(ui));
+        EXPECT_TRUE(limitReached());
+
+        std::filesystem::remove(savedValidation());
+        openPanel(ui);
+        ui.click("checkbuttonEnableErrorLimit");
+        EXPECT_FALSE(ui.isShown("spinbuttonErrorLimit"));
+        ui.screenshot("sin-limite");
+        validate(ui);
+        ASSERT_TRUE(waitForTheRun(ui));
+        EXPECT_FALSE(limitReached());
+        // The limit kept for the next showing is that 0.
+        testing::internal::CaptureStdout();
+        openPanel(ui);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Set spin button to 0\n"),
+                  std::string::npos);
+    });
+}
+
+TEST_F(ValidateFolderTest, TheFolderDialogOpensOnTheEntrysFolderAndFillsIt) {
+    TempDir other("tarnel-otra");
+    const std::string title = "Please select a folder.";
+    runProgram([&](GuiDriver& ui) {
+        openPanel(ui);
+        ui.typeText("entryFolder", folder.path());
+        auto dialogFolder = [&] {
+            return ui.onGui([&] {
+                auto* dialog = dynamic_cast<Gtk::FileChooser*>(GuiDriver::findWindow(title));
+                return dialog != nullptr ? dialog->get_current_folder().raw() : std::string();
+            });
+        };
+        testing::internal::CaptureStdout();
+        ui.click("buttonSelectFolder");
+        ASSERT_TRUE(ui.waitForWindow(title));
+        EXPECT_TRUE(ui.waitUntil([&] { return dialogFolder() == folder.path(); },
+                                 "el diálogo en la carpeta escrita"));
+        ui.screenshot("dialogo");
+        // The user goes to the other folder and takes it.
+        ui.onGui([&] {
+            dynamic_cast<Gtk::FileChooser*>(GuiDriver::findWindow(title))
+                ->set_current_folder(other.path());
+        });
+        EXPECT_TRUE(ui.waitUntil([&] { return dialogFolder() == other.path(); }, "la otra carpeta"));
+        ui.answerDialog(title, Gtk::RESPONSE_ACCEPT);
+        EXPECT_TRUE(ui.waitUntil([&] { return ui.entryText("entryFolder") == other.path(); },
+                                 "la carpeta elegida en la entrada"));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("The folder selected was " +
+                                                              other.path() + "\n"),
+                  std::string::npos);
+
+        testing::internal::CaptureStdout();
+        ui.click("buttonSelectFolder");
+        ui.answerDialog(title, Gtk::RESPONSE_CANCEL);
+        ui.settle();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Failed to select a folder.\n"),
+                  std::string::npos);
+        EXPECT_EQ(ui.entryText("entryFolder"), other.path());
+    });
+}
+
+TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsksForResults) {
+    writeMembers(400000, false);
+    runProgram([&](GuiDriver& ui) {
+        // The bar and the last line shown; -1 once the screen has gone.
+        auto progress = [&] {
+            return ui.onGui([] {
+                auto* bar = static_cast<Gtk::ProgressBar*>(GuiDriver::findWidget("progressbarStatus"));
+                auto* view = static_cast<Gtk::TextView*>(GuiDriver::findWidget("textviewStatus"));
+                if (bar == nullptr || view == nullptr) return std::make_pair(-1.0, std::string());
+                const std::string text = view->get_buffer()->get_text().raw();
+                const std::size_t start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+                return std::make_pair(bar->get_fraction(),
+                                      text.substr(start == std::string::npos ? 0 : start + 1));
+            });
+        };
+        openPanel(ui);
+        ui.typeText("entryFolder", folder.path());
+        testing::internal::CaptureStdout();
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        // Every value the bar takes until the results are saved, and the
+        // lines seen meanwhile.
+        std::vector<double> seen;
+        std::set<std::string> lines;
+        bool shot = false;
+        while (!std::filesystem::exists(savedValidation()) && seen.size() < 1000) {
+            const auto [fraction, line] = progress();
+            if (fraction >= 0 && (seen.empty() || seen.back() != fraction)) seen.push_back(fraction);
+            lines.insert(line);
+            // Well on its way (a screenshot holds the script up a while).
+            if (!shot && lines.size() > 4) {
+                ui.screenshot("avance");
+                shot = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ui.settle();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), 0.0);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), 0.5), seen.end())
+            << "the first file's share while it is read";
+        EXPECT_GT(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("Validando linea ", 0) == 0;
+                                }),
+                  3)
+            << "the lines of the first pass as it goes";
+        // Where the screen is still shown, its bar ends full.
+        const double last = progress().first;
+        if (last >= 0) {
+            EXPECT_DOUBLE_EQ(last, 1.0);
+        }
+        EXPECT_LT(ui.longestStall().count(), 1000);
+        // The results are asked for: their screen replaces this one (or,
+        // while there is none, the Gui says so).
+        EXPECT_TRUE(printed.find("pantalla pendiente: showValidationResults") != std::string::npos ||
+                    !ui.isShown("textviewStatus"));
+        ui.screenshot("final");
+    });
+}
+
+}  // namespace
