@@ -18,7 +18,9 @@
 #include "WinLogin.h"
 #include "WinMain.h"
 #include "WinPrepareForSending.h"
+#include "WinHistory.h"
 #include "WinValidating.h"
+#include "WinValidationResults.h"
 
 Gui::Gui(int& argc, char**& argv)
     : mainBox(Gtk::manage(new Gtk::VBox(false, 0))),
@@ -205,16 +207,8 @@ void Gui::showValidateFolder(const std::string&, std::int32_t, PartialValidation
     pendingScreen("showValidateFolder");
 }
 
-void Gui::showValidationResults(Validator*) {
-    pendingScreen("showValidationResults");
-}
-
 void Gui::showDownloading() {
     pendingScreen("showDownloading");
-}
-
-void Gui::showHistory(Validator*) {
-    pendingScreen("showHistory");
 }
 
 void Gui::showResources() {
@@ -308,4 +302,22 @@ void Gui::onDocumentIconClicked() {
                                                  AppWindow::makerWebSite())
             : AppWindow::makerWebSite();
     if (!address.empty()) Util::openUrl(address);
+}
+
+// ---- Results screen and history window -------------------------------------
+
+void Gui::showValidationResults(Validator* validator) {
+    auto* screen = load<WinValidationResults>("validate-results2.glade", "widgetValidationResults");
+    placePanel(screen, screen);
+    setHeader("top_grande1.png");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(1000, 700);
+    // Once inside the window: the first file page is built at once.
+    screen->setValidator(validator);
+}
+
+void Gui::showHistory(Validator* validator) {
+    WinHistory window(application, validator);
+    // Returns once the window is hidden.
+    Gtk::Main::run(window);
 }

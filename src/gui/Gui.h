@@ -66,15 +66,20 @@ public:
                                const std::vector<ReportingOption>& options) override;
     void showValidateFolder(const std::string& folder, std::int32_t errorLimit,
                             PartialValidationOptions* options) override;
-    void showValidationResults(Validator* validator) override;
     void showDownloading() override;
-    void showHistory(Validator* validator) override;
     void showResources() override;
     void showUploadStatus(FileUploader* uploader) override;
     // No such window yet: ignored.
     void hideDownloadWindow() override;
     void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;
     void updateResourcesWindow(ResourceCheckingThread* monitor) override;
+
+    // ---- Results screen and history window -----------------------------
+    // The results screen of `validator` (header top_grande1.png, 1000x700).
+    void showValidationResults(Validator* validator) override;
+    // The history window over `validator`, until it is hidden.
+    void showHistory(Validator* validator) override;
+    // -----------------------------------------------------------------------
 
     // The red bold line under the header; `text` is plain (escaped here).
     void setMessage(const std::string& text) override;

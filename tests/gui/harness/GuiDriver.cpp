@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -219,6 +220,13 @@ void GuiDriver::runWindow(Gtk::Window& window, const std::function<void(GuiDrive
 void GuiDriver::startToolkit() {
     watchToolkitMessages();
     if (Gtk::Main::instance() != nullptr) return;
+    // The file dialogs keep the recently used files under the user's data
+    // folder, which a clean machine (CI's root) lacks, and warn when they
+    // cannot: each test program gets one of its own in its run folder.
+    const std::filesystem::path data = std::filesystem::current_path() / "xdg-data";
+    std::error_code ignored;
+    std::filesystem::create_directories(data, ignored);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
     static int argc = 1;
     static char name[] = "tarnel-test";
     static char* args[] = {name, nullptr};
@@ -397,6 +405,18 @@ void GuiDriver::click(Gtk::Widget* widget) {
     onGui([] {});
 }
 
+bool GuiDriver::clickInWindow(Gtk::Widget& widget) {
+    Gtk::Widget* top = widget.get_toplevel();
+    int x = 0, y = 0;
+    if (!top->get_window() ||
+        !widget.translate_coordinates(*top, widget.get_allocation().get_width() / 2,
+                                      widget.get_allocation().get_height() / 2, x, y))
+        return false;
+    GdkWindow* window = top->get_window()->gobj();
+    return gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
+           gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+}
+
 void GuiDriver::typeText(const std::string& name, const std::string& text) {
     click(name);
     onGui([&] {
@@ -489,6 +509,35 @@ void GuiDriver::answerDialog(const std::string& title, int responseId) {
                     return;
                 }
         ADD_FAILURE() << "La ventana \"" << title << "\" no tiene botón de respuesta "
+                      << responseId;
+    });
+    onGui([] {});
+}
+
+void GuiDriver::answerUntitledDialog(const std::string& text, int responseId) {
+    auto find = [&text]() -> GtkDialog* {
+        std::vector<GtkWindow*> windows = shownWindows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if (!GTK_IS_MESSAGE_DIALOG(*it) || !gtk_widget_get_mapped(GTK_WIDGET(*it))) continue;
+            for (GtkWidget* widget : treeOf(GTK_WIDGET(*it)))
+                if (GTK_IS_LABEL(widget) &&
+                    std::string(gtk_label_get_text(GTK_LABEL(widget))).find(text) !=
+                        std::string::npos)
+                    return GTK_DIALOG(*it);
+        }
+        return nullptr;
+    };
+    if (!waitUntil([&] { return find() != nullptr; }, "un diálogo que diga \"" + text + "\""))
+        return;
+    onGui([&] {
+        GtkDialog* dialog = find();
+        for (GtkWidget* widget : treeOf(GTK_WIDGET(dialog)))
+            if (GTK_IS_BUTTON(widget) && gtk_dialog_get_response_for_widget(dialog, widget) ==
+                                             responseId) {
+                clickOnGui(Glib::wrap(widget), "la respuesta del diálogo \"" + text + "\"");
+                return;
+            }
+        ADD_FAILURE() << "El diálogo \"" << text << "\" no tiene botón de respuesta "
                       << responseId;
     });
     onGui([] {});

@@ -45,7 +45,8 @@ protected:
     }
 
     // The program as main() runs it, with `script` on the driver's thread
-    // once the main window is up; `gui` is the program's Gui meanwhile.
+    // once the main window is up; `gui` and `app` are the program's Gui and
+    // Application meanwhile.
     void runProgram(const std::function<void(GuiDriver&)>& script) {
         int argc = 1;
         char name[] = "tarnel";
@@ -55,15 +56,19 @@ protected:
             [&]() -> std::unique_ptr<GuiFacade> { return std::make_unique<Gui>(argc, argv); });
         ASSERT_EQ(application.init(), 0);
         gui = static_cast<Gui*>(application.getGui());
+        app = &application;
         GuiDriver::run([&] { application.run(); },
                        [&](GuiDriver& ui) {
                            if (ui.waitForWindow(kMainTitle)) script(ui);
                        });
         gui = nullptr;
+        app = nullptr;
     }
 
     TestServer server;
     Gui* gui = nullptr;
+    // The program's controller while runProgram runs (GUI thread only).
+    Application* app = nullptr;
 };
 
 #endif
