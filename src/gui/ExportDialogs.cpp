@@ -45,7 +45,7 @@ std::string ExportDialogs::chooseTarget(const std::string& proposedName,
         "Ya existe un archivo llamado \"" + Glib::filename_display_basename(path) +
             "\". ¿Desea reemplazarlo?",
         Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO);
-    question->set_title(kTitle);
+    question->set_title("Reemplazar archivo");
     return question->run() == Gtk::RESPONSE_YES ? path : "";
 }
 

@@ -13,16 +13,16 @@ WinHistory::WinHistory(Application* app, Validator* validator) {
     setApplication(app);
     Glib::RefPtr<Gnome::Glade::Xml> xml = Gnome::Glade::Xml::create(
         GuiUtil::gladePath("validate-results2.glade"), "widgetValidationResults");
-    WinValidationResults* results = nullptr;
-    xml->get_widget_derived("widgetValidationResults", results);
+    WinValidationResults* screen = nullptr;
+    xml->get_widget_derived("widgetValidationResults", screen);
+    results.reset(screen);
     results->setApplication(app);
     results->setHistoryMode(true);
 
     auto* box = Gtk::manage(new Gtk::VBox(false, 0));
     box->pack_start(*Gtk::manage(new Gtk::Image(GuiUtil::gladePath("top_grande1.png"))),
                     Gtk::PACK_SHRINK);
-    // The window's box owns the results screen from here.
-    box->pack_start(*Gtk::manage(results), Gtk::PACK_EXPAND_WIDGET);
+    box->pack_start(*results, Gtk::PACK_EXPAND_WIDGET);
     auto* bar = Gtk::manage(new Gtk::HBox(false, 0));
     bar->set_border_width(5);
     bar->pack_start(*Gtk::manage(new Gtk::Label()), Gtk::PACK_EXPAND_WIDGET);
@@ -42,6 +42,8 @@ WinHistory::WinHistory(Application* app, Validator* validator) {
     set_resizable(false);
     show_all_children();
 }
+
+WinHistory::~WinHistory() = default;
 
 void WinHistory::showHelp() {
     openHelp("history");

@@ -9,17 +9,25 @@
 
 #include <gtkmm/window.h>
 
+#include <memory>
+
 #include "AppWindow.h"
 
 class Validator;
+class WinValidationResults;
 
 class WinHistory : public Gtk::Window, public AppWindow {
 public:
     // `validator` is not owned and must outlive the window.
     WinHistory(Application* application, Validator* validator);
+    ~WinHistory() override;
 
     // Help id "history".
     void showHelp();
+
+private:
+    // Goes before the window's widgets, which it reads while it goes.
+    std::unique_ptr<WinValidationResults> results;
 };
 
 #endif
