@@ -156,7 +156,9 @@ public:
     // end (a busy folder is refused as for a validation). Ignored without a
     // validation.
     void startSendPreparation();
-    // The outcome in a dialog, then the preparation screen's menu enabled.
+    // A queued package marks the validation as being sent and saves it
+    // again; then the outcome in a dialog and the preparation screen's menu
+    // enabled.
     void onSendPreparationDone();
 
 private:

@@ -25,7 +25,8 @@ std::string dataFile(const std::string& name) {
     return startDirectory() + "/data/" + name;
 }
 
-// P33's rule for names from the rules document that become paths.
+// Names from the rules document that become part of a path must be plain
+// file names.
 bool isPlainName(const std::string& name) {
     return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
            name != "." && name != "..";
