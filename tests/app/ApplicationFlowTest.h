@@ -85,13 +85,19 @@ protected:
         EXPECT_EQ(0, app->init());
         return app;
     }
-    // A good login, up to the version check; the calls so far forgotten.
+    // A good login, up to the end of its version check; the calls so far
+    // forgotten.
     std::unique_ptr<Application> loggedIn() {
         auto app = makeApplication();
         app->login("usuario", "clave123");
         EXPECT_TRUE(pumpMainLoopUntil([&] {
             return !gui->calls.empty() &&
                    gui->calls.back() == "showLogin|Verificando versión...|usuario|0";
+        }));
+        // These settings name no version address: the check ends at once in
+        // its failure, and the tests go on from there by hand.
+        EXPECT_TRUE(pumpMainLoopUntil([&] {
+            return gui->calls.back().rfind("showLogin|Error al establecer", 0) == 0;
         }));
         gui->calls.clear();
         return app;

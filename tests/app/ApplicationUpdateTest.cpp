@@ -134,7 +134,8 @@ TEST_F(ApplicationUpdateTest, UpToDateOffersNothing) {
     ASSERT_TRUE(checked);
     EXPECT_NE(std::string::npos, printed.find("Version request success\n")) << printed;
     EXPECT_NE(std::string::npos, printed.find("Version up to date\n")) << printed;
-    EXPECT_EQ(kWaiting, gui->calls.back());
+    // No dialog: the login goes on to the reporting options (two modules).
+    EXPECT_EQ("showModulesMenu|", gui->calls.back());
     EXPECT_EQ(0u, requestsTo("/actualizacion/instalador"));
 }
 

@@ -33,6 +33,7 @@
 #include "UploadService.h"
 #include "Util.h"
 #include "ValResultHandler.h"
+#include "XercesEnvironment.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -89,20 +90,6 @@ Gtk::Button* buttonLabelled(const std::string& label) {
     return nullptr;
 }
 
-// A click through the X server on the middle of a widget that draws into
-// its parent's window (a notebook's tab label).
-bool clickInWindow(Gtk::Widget& widget) {
-    Gtk::Widget* top = widget.get_toplevel();
-    int x = 0, y = 0;
-    if (!top->get_window() ||
-        !widget.translate_coordinates(*top, widget.get_allocation().get_width() / 2,
-                                      widget.get_allocation().get_height() / 2, x, y))
-        return false;
-    GdkWindow* window = top->get_window()->gobj();
-    return gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
-           gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
-}
-
 class DemoTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { GuiDriver::startToolkit(); }
@@ -143,10 +130,13 @@ protected:
         ui.screenshot("resultados");
         EXPECT_TRUE(ui.isSensitive("buttonSend"));
         EXPECT_EQ(ui.labelText("labelStatus"), "Los archivos contienen errores pero pueden ser enviados");
-        openTab(ui, "SUC_202407");
-        ui.screenshot("sucursales");
-        openTab(ui, "Informe Financiero");
+        openTab(ui, "notebookFiles", "SUC_202407");
+        openTab(ui, "notebookValidations", "Referencias");
+        ui.screenshot("sucursales-referencias");
+        openTab(ui, "notebookFiles", "Informe Financiero");
         ui.screenshot("informe");
+        openTab(ui, "notebookFiles", "Cuadros estadísticos");
+        ui.screenshot("cuadros");
 
         ui.click("buttonSend");
         ui.answerDialog("Confirmación", Gtk::RESPONSE_YES);
@@ -158,28 +148,26 @@ protected:
         ASSERT_TRUE(ui.waitForWindowGone("Info"));
     }
 
-    // Brings the page of the results notebook titled `title` to the front
-    // by clicking its tab.
-    void openTab(GuiDriver& ui, const std::string& title) {
+    // Brings the page titled `title` of the shown notebook `notebook` to the
+    // front by clicking its tab.
+    void openTab(GuiDriver& ui, const std::string& notebook, const std::string& title) {
+        const auto titled = [&](Gtk::Notebook& book, Gtk::Widget& page) {
+            const std::vector<std::string> texts = GuiDriver::labelTexts(*book.get_tab_label(page));
+            return std::find(texts.begin(), texts.end(), title) != texts.end();
+        };
         const bool clicked = ui.onGui([&] {
-            auto* notebook = dynamic_cast<Gtk::Notebook*>(GuiDriver::findWidget("notebookFiles"));
-            if (notebook == nullptr) return false;
-            for (int i = 0; i < notebook->get_n_pages(); ++i) {
-                Gtk::Widget* label = notebook->get_tab_label(*notebook->get_nth_page(i));
-                const std::vector<std::string> texts = GuiDriver::labelTexts(*label);
-                if (std::find(texts.begin(), texts.end(), title) != texts.end())
-                    return clickInWindow(*label);
-            }
+            auto* book = dynamic_cast<Gtk::Notebook*>(GuiDriver::findWidget(notebook));
+            if (book == nullptr) return false;
+            for (int i = 0; i < book->get_n_pages(); ++i)
+                if (titled(*book, *book->get_nth_page(i)))
+                    return GuiDriver::clickInWindow(*book->get_tab_label(*book->get_nth_page(i)));
             return false;
         });
-        ASSERT_TRUE(clicked) << "no tab " << title;
+        ASSERT_TRUE(clicked) << "no tab " << title << " in " << notebook;
         ASSERT_TRUE(ui.waitUntil(
             [&] {
-                auto* notebook = dynamic_cast<Gtk::Notebook*>(GuiDriver::findWidget("notebookFiles"));
-                Gtk::Widget* page = notebook->get_nth_page(notebook->get_current_page());
-                const std::vector<std::string> texts =
-                    GuiDriver::labelTexts(*notebook->get_tab_label(*page));
-                return std::find(texts.begin(), texts.end(), title) != texts.end();
+                auto* book = dynamic_cast<Gtk::Notebook*>(GuiDriver::findWidget(notebook));
+                return titled(*book, *book->get_nth_page(book->get_current_page()));
             },
             "the tab " + title));
     }
@@ -263,8 +251,9 @@ TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     id = queuedId();
     ASSERT_FALSE(id.empty());
 
-    // Killed at a moment of the upload drawn from the seed: after the
-    // package was announced and before it can have been sent whole.
+    // Killed at a moment drawn from the seed, between the announcement of
+    // the package and the time its bytes alone take at the server's rate
+    // (the requests' own bytes make the upload longer).
     const pid_t service = std::atoi(readAll(run / "pids" / "uploadsvc.pid").c_str());
     ASSERT_GT(service, 0);
     const auto announced = [&] {
@@ -274,17 +263,18 @@ TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     const auto size = fs::file_size(run / "pending" / (id + ".file"));
     const int uploadMs = static_cast<int>(size * 1000 / kUploadRate);
     std::mt19937 random(gSeed);
-    const int delayMs = std::uniform_int_distribution<int>(100, std::max(200, uploadMs * 3 / 4))(random);
-    std::cout << "seed " << gSeed << ": the service is killed " << delayMs << " ms into an upload of "
-              << size << " bytes" << std::endl;
+    const int delayMs = std::uniform_int_distribution<int>(100, std::max(100, uploadMs))(random);
+    std::cout << "seed " << gSeed << ": the service is killed " << delayMs
+              << " ms after it announced " << size << " bytes" << std::endl;
     std::this_thread::sleep_for(milliseconds(delayMs));
     ASSERT_EQ(::kill(service, SIGKILL), 0);
     ASSERT_TRUE(waitFor([&] { return !fs::exists("/proc/" + std::to_string(service) + "/cwd"); },
                         milliseconds(5000)));
-    EXPECT_FALSE(fs::exists(server / "uploads" / id / "joined")) << "killed after the upload ended";
+    EXPECT_TRUE(fs::exists(run / "pending" / (id + ".meta"))) << "killed after the service finished";
 
-    // Restarted as its unit would; the script stops it by its pid file.
-    UploadService restarted(run.string());
+    // Restarted as its unit would (the run folder's copy); the script would
+    // stop it by its pid file.
+    UploadService restarted(run.string(), "", false);
     std::ofstream(run / "pids" / "uploadsvc.pid") << restarted.pid() << "\n";
     checkDelivered(id);
     const ProgramRun stopped = restarted.stop();
@@ -295,6 +285,8 @@ TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The report and table checks need the XML parser library, as in main().
+    ::testing::AddGlobalTestEnvironment(new XercesEnvironment());
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--seed") gSeed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     return RUN_ALL_TESTS();

@@ -319,7 +319,7 @@ protected:
         writeSettings("[uploads]\npending_dir=" + pending.path() + "\nsent_dir=" + sent.path() +
                       "\ntarget_url=" + server.url("/upload") +
                       "\nchunk_size=1048576\ncompression_log_url=" +
-                      server.url("/log_compresion") + "\n");
+                      server.url("/log_compresion") + "\n" + upToDate());
         ASSERT_TRUE(storeReply(startDirectory() + "/data/vinfo",
                                rules(section(kReconciliations), false)));
         folder.write("afiliados.txt", example::kAfiliados);
@@ -332,9 +332,8 @@ protected:
         ui.typeText("entryUser", "usuario");
         ui.typeText("entryPassword", "clave123");
         ui.click("buttonEnter");
-        ASSERT_TRUE(ui.waitUntil(
-            [&] { return ui.labelText("labelLogin") == "Verificando versión..."; }, "el ingreso",
-            10000));
+        // Up to date, the login ends in the modules of its catalogue.
+        ASSERT_TRUE(ui.waitForWidget("buttonVARSA", 10000)) << "el ingreso";
         testing::internal::CaptureStdout();
         ui.onGui([&] {
             app->startValidation(folder.path(), 50, false, PartialValidationOptions());

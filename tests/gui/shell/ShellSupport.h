@@ -43,6 +43,12 @@ protected:
                                         extra));
     }
 
+    // The version address of the test server, answering 1.857: with it a
+    // login goes on past the version check to the menus.
+    std::string upToDate() const {
+        return "[updates]\nurl=" + server.url("/actualizacion/version") + "\n";
+    }
+
     // The program as main() runs it, with `script` on the driver's thread
     // once the main window is up; `gui` and `app` are the program's Gui and
     // Application meanwhile.
