@@ -277,8 +277,11 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         const std::size_t requests = server.requestLog().size();
         FILE_MAP onDisk;
         FileUploader().get_pending_uploads(onDisk);
-        const unsigned long sent = onDisk.at(first).getUploadedBytes();
-        const int stopped = static_cast<int>(sent * 100 / 800000u);
+        // As the window reckons it: over the whole file (its name follows
+        // the 800000 bytes).
+        const FileUpload& entry = onDisk.at(first);
+        const int stopped = static_cast<int>(entry.getUploadedBytes() * 100 /
+                                             static_cast<unsigned long>(entry.whole_file.size));
         EXPECT_TRUE(ui.waitUntil([&] { return progress() == stopped; }, "el avance detenido", 7000));
         std::this_thread::sleep_for(std::chrono::milliseconds(5500));
         EXPECT_EQ(progress(), stopped);

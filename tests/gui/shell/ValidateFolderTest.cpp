@@ -206,8 +206,10 @@ TEST_F(ValidateFolderTest, AClearErrorLimitBoxMeansNoLimit) {
         ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_TRUE(limitReached());
 
-        std::filesystem::remove(savedValidation());
+        // Leaving the results screen saves the validation again: the next
+        // run's end is its next save.
         openPanel(ui);
+        std::filesystem::remove(savedValidation());
         ui.click("checkbuttonEnableErrorLimit");
         EXPECT_FALSE(ui.isShown("spinbuttonErrorLimit"));
         ui.screenshot("sin-limite");
