@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo as scripts/run starts it, on the suite's build folder: the real
-# tarnel's window comes up, SIGTERM to tarnel takes the server and the
-# service down with it, and after a SIGKILL of the script the next start
+# tarnel's window comes up, SIGTERM to tarnel and Ctrl-C take the server and
+# the service down with it, after a SIGKILL of the script the next start
 # clears what was left, and a start while one runs replaces it. Needs the X
 # server of the suite (DISPLAY).
 #
@@ -105,6 +105,26 @@ alive "$server" && fail "the server outlived the demo"
 alive "$service" && fail "the upload service outlived the demo"
 [ -n "$port" ] && port_refused "$port" || fail "port $port still answers"
 grep -q "packages received by the server" "$LOG/first.txt" || fail "where the packages are is not said"
+
+# ---- Ctrl-C: SIGINT to the script's process group, as a terminal sends it ----------
+# Started as from a terminal: SIGINT not ignored, a process group of its own.
+python3 -c 'import os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+os.setsid()
+os.execvp(sys.argv[1], sys.argv[1:])' "$ROOT/scripts/demo" "$BUILD" >"$LOG/ctrl-c.txt" 2>&1 &
+demo=$!
+wait_for 30 window_or_end && window_shown || fail "no window for the Ctrl-C start"
+server=$(pid_of server)
+service=$(pid_of uploadsvc)
+tarnel=$(pid_of program)
+kill -INT -- "-$demo"
+wait_for 25 eval '! alive "$demo"' || fail "the script did not end on Ctrl-C"
+wait "$demo"
+code=$?
+[ "$code" -eq 130 ] || fail "after Ctrl-C the script should end with 130, it ended with $code"
+for pid in "$server" "$service" "$tarnel"; do
+    alive "$pid" && fail "process $pid outlived Ctrl-C"
+done
 
 # ---- SIGKILL of the script: the next start clears what was left ------------------
 start_demo second
