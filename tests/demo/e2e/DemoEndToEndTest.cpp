@@ -9,8 +9,6 @@
 // with --gtest_filter). --seed N sets the moment the service is killed.
 
 #include <gtest/gtest.h>
-
-#include <gdk/gdkkeysyms.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -21,7 +19,6 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,7 +28,6 @@
 #include "InProcessProgram.h"
 #include "ProgramRun.h"
 #include "UploadService.h"
-#include "Util.h"
 #include "ValResultHandler.h"
 #include "XercesEnvironment.h"
 
@@ -72,8 +68,9 @@ std::vector<std::string> namesIn(const fs::path& folder, const std::string& suff
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(folder, ignored)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            names.push_back(name.substr(0, name.size() - suffix.size()));
+        const std::size_t stem = name.size() - suffix.size();
+        if (name.size() > suffix.size() && name.compare(stem, suffix.size(), suffix) == 0)
+            names.push_back(name.substr(0, stem));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -129,7 +126,8 @@ protected:
         ASSERT_TRUE(ui.waitForWidget("buttonSend", 30000)) << "no results screen";
         ui.screenshot("resultados");
         EXPECT_TRUE(ui.isSensitive("buttonSend"));
-        EXPECT_EQ(ui.labelText("labelStatus"), "Los archivos contienen errores pero pueden ser enviados");
+        EXPECT_EQ(ui.labelText("labelStatus"),
+                  "Los archivos contienen errores pero pueden ser enviados");
         openTab(ui, "notebookFiles", "SUC_202407");
         openTab(ui, "notebookValidations", "Referencias");
         ui.screenshot("sucursales-referencias");
@@ -184,8 +182,9 @@ protected:
     // four summary files.
     void checkDelivered(const std::string& id) {
         const fs::path joined = server / "uploads" / id / "joined";
-        ASSERT_TRUE(waitFor([&] { return fs::exists(joined) && fs::exists(run / "sent" / (id + ".meta")); },
-                            milliseconds(60000)))
+        ASSERT_TRUE(
+            waitFor([&] { return fs::exists(joined) && fs::exists(run / "sent" / (id + ".meta")); },
+                    milliseconds(60000)))
             << "the package did not arrive; see " << run / "logs";
         std::vector<std::string> uploads;
         for (const auto& entry : fs::directory_iterator(server / "uploads"))
@@ -197,14 +196,15 @@ protected:
         EXPECT_EQ(namesIn(run / "sent", ".file"), std::vector<std::string>{id});
         EXPECT_EQ(namesIn(run / "pending", ".meta"), std::vector<std::string>{});
 
-        const ProgramRun listing = finishProgram(
-            startProgramIn(run.string(), {"/usr/bin/7zr", "l", joined.string()}, "logs/listing.txt"));
+        const ProgramRun listing = finishProgram(startProgramIn(
+            run.string(), {"/usr/bin/7zr", "l", joined.string()}, "logs/listing.txt"));
         ASSERT_EQ(listing.exitCode, 0) << listing.output;
-        for (const char* name : {"afiliados.txt", "sucursales.txt", "ce01.xml", "10_IF_202407.xml",
-                                 "info", "validation_out.xml", "validaciones.xml",
-                                 "validacion_firma.log"})
+        for (const char* name :
+             {"afiliados.txt", "sucursales.txt", "ce01.xml", "10_IF_202407.xml", "info",
+              "validation_out.xml", "validaciones.xml", "validacion_firma.log"})
             EXPECT_NE(listing.output.find(std::string(" ") + name + "\n"), std::string::npos)
-                << name << " missing from\n" << listing.output;
+                << name << " missing from\n"
+                << listing.output;
     }
 
     fs::path run = fs::path(startDirectory());
@@ -213,40 +213,47 @@ protected:
 
 TEST_F(DemoTest, FromTheLoginToTheUploadedPackage) {
     std::string id;
-    runProgramInProcess([&](GuiDriver& ui, Application&) {
-        submit(ui);
-        if (HasFatalFailure()) return;
-        id = queuedId();
-        // The transfer window lists the package until the service has sent it.
-        ui.click("buttonGoToMenu");
-        ASSERT_TRUE(ui.waitForWidget("buttonFileTransfers"));
-        ASSERT_TRUE(ui.isSensitive("buttonFileTransfers")) << "nothing queued any more";
-        ui.click("buttonFileTransfers");
-        ASSERT_TRUE(ui.waitForWindow(kTransfersTitle));
-        auto rows = [&] {
-            return ui.onGui([] {
-                auto* view = dynamic_cast<Gtk::TreeView*>(GuiDriver::findWidget("treeviewTransfers"));
-                return view == nullptr ? -1 : static_cast<int>(view->get_model()->children().size());
-            });
-        };
-        EXPECT_EQ(rows(), 1);
-        ui.screenshot("transferencias");
-        EXPECT_TRUE(ui.waitUntil([&] { return rows() == 0; }, "the transfer window emptied", 60000));
-        ui.screenshot("transferencias-vacia");
-        ui.click("buttonCloseTransfers");
-        ASSERT_TRUE(ui.waitForWindowGone(kTransfersTitle));
-        ui.closeWindow(kMainTitle);
-    }, 10000);
+    runProgramInProcess(
+        [&](GuiDriver& ui, Application&) {
+            submit(ui);
+            if (HasFatalFailure()) return;
+            id = queuedId();
+            // The transfer window lists the package until the service has sent it.
+            ui.click("buttonGoToMenu");
+            ASSERT_TRUE(ui.waitForWidget("buttonFileTransfers"));
+            ASSERT_TRUE(ui.isSensitive("buttonFileTransfers")) << "nothing queued any more";
+            ui.click("buttonFileTransfers");
+            ASSERT_TRUE(ui.waitForWindow(kTransfersTitle));
+            auto rows = [&] {
+                return ui.onGui([] {
+                    auto* view =
+                        dynamic_cast<Gtk::TreeView*>(GuiDriver::findWidget("treeviewTransfers"));
+                    return view == nullptr ? -1
+                                           : static_cast<int>(view->get_model()->children().size());
+                });
+            };
+            EXPECT_EQ(rows(), 1);
+            ui.screenshot("transferencias");
+            EXPECT_TRUE(
+                ui.waitUntil([&] { return rows() == 0; }, "the transfer window emptied", 60000));
+            ui.screenshot("transferencias-vacia");
+            ui.click("buttonCloseTransfers");
+            ASSERT_TRUE(ui.waitForWindowGone(kTransfersTitle));
+            ui.closeWindow(kMainTitle);
+        },
+        10000);
     ASSERT_FALSE(id.empty());
     checkDelivered(id);
 }
 
 TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     std::string id;
-    runProgramInProcess([&](GuiDriver& ui, Application&) {
-        submit(ui);
-        ui.closeWindow(kMainTitle);
-    }, 10000);
+    runProgramInProcess(
+        [&](GuiDriver& ui, Application&) {
+            submit(ui);
+            ui.closeWindow(kMainTitle);
+        },
+        10000);
     ASSERT_FALSE(HasFatalFailure());
     id = queuedId();
     ASSERT_FALSE(id.empty());
@@ -259,7 +266,8 @@ TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     const auto announced = [&] {
         return readAll(server / "requests.jsonl").find("\"add\"") != std::string::npos;
     };
-    ASSERT_TRUE(waitFor(announced, milliseconds(30000))) << "the service never announced the package";
+    ASSERT_TRUE(waitFor(announced, milliseconds(30000)))
+        << "the service never announced the package";
     const auto size = fs::file_size(run / "pending" / (id + ".file"));
     const int uploadMs = static_cast<int>(size * 1000 / kUploadRate);
     std::mt19937 random(gSeed);
@@ -270,7 +278,8 @@ TEST_F(DemoTest, TheServiceKilledMidUploadStillDeliversThePackageOnce) {
     ASSERT_EQ(::kill(service, SIGKILL), 0);
     ASSERT_TRUE(waitFor([&] { return !fs::exists("/proc/" + std::to_string(service) + "/cwd"); },
                         milliseconds(5000)));
-    EXPECT_TRUE(fs::exists(run / "pending" / (id + ".meta"))) << "killed after the service finished";
+    EXPECT_TRUE(fs::exists(run / "pending" / (id + ".meta")))
+        << "killed after the service finished";
 
     // Restarted as its unit would (the run folder's copy); the script would
     // stop it by its pid file.
@@ -288,6 +297,7 @@ int main(int argc, char** argv) {
     // The report and table checks need the XML parser library, as in main().
     ::testing::AddGlobalTestEnvironment(new XercesEnvironment());
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--seed") gSeed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+        if (std::string(argv[i]) == "--seed")
+            gSeed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     return RUN_ALL_TESTS();
 }
