@@ -28,7 +28,9 @@
 
 #include "AuthenticationThread.h"
 #include "CheckServerThread.h"
+#include "CheckVersionThread.h"
 #include "DataFolderLock.h"
+#include "DownloadFileThread.h"
 #include "FileSendingThread.h"
 #include "CheckVersionThread.h"
 #include "DownloadFileThread.h"
@@ -156,7 +158,9 @@ public:
     // end (a busy folder is refused as for a validation). Ignored without a
     // validation.
     void startSendPreparation();
-    // The outcome in a dialog, then the preparation screen's menu enabled.
+    // A queued package marks the validation as being sent and saves it
+    // again; then the outcome in a dialog and the preparation screen's menu
+    // enabled.
     void onSendPreparationDone();
 
 private:

@@ -65,6 +65,12 @@ void Application::startSendPreparation() {
 }
 
 void Application::onSendPreparationDone() {
+    // Marked only once the package is queued, so that a failed preparation
+    // never shows in the history as being sent.
+    if (fileSendingThread.getErrorCode() == 0 && validator) {
+        validator->setSendingStarted();
+        ValidationOutput().saveValidator(*validator);
+    }
     dataFolderLock.unlock();
     const std::string message = Util::escapeXml(fileSendingThread.getStatusMessage());
     if (fileSendingThread.getErrorCode() != 0)

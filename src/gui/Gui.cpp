@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <clocale>
-#include <iostream>
 #include <locale>
 
 #include "Application.h"
@@ -17,6 +16,7 @@
 #include "ValResultHandler.h"
 #include "WinDownload.h"
 #include "WinFileTransferStatus.h"
+#include "WinHistory.h"
 #include "WinLogin.h"
 #include "WinMain.h"
 #include "WinMenu.h"
@@ -26,6 +26,7 @@
 #include "WinValidateFolder.h"
 #include "WinValidating.h"
 #include "WinValidationOptions.h"
+#include "WinValidationResults.h"
 
 Gui::Gui(int& argc, char**& argv)
     : mainBox(Gtk::manage(new Gtk::VBox(false, 0))),
@@ -195,10 +196,6 @@ void Gui::enablePrepareForSending() {
     if (prepareForSendingScreen != nullptr) prepareForSendingScreen->enableMenuButton();
 }
 
-void Gui::pendingScreen(const std::string& name) {
-    std::cout << "[Gui] pantalla pendiente: " << name << std::endl;
-}
-
 // ---- Menus, validate-folder screen, transfer and resources windows --------
 
 void Gui::showMenu(bool showBack) {
@@ -275,14 +272,6 @@ void Gui::closeResourcesWindow() {
 }
 
 // ---------------------------------------------------------------------------
-
-void Gui::showValidationResults(Validator*) {
-    pendingScreen("showValidationResults");
-}
-
-void Gui::showHistory(Validator*) {
-    pendingScreen("showHistory");
-}
 
 void Gui::showDownloading() {
     downloadWindow = load<WinDownload>("downloading.glade", "windowDownloading");
@@ -404,4 +393,22 @@ void Gui::onDocumentIconClicked() {
                                                  AppWindow::makerWebSite())
             : AppWindow::makerWebSite();
     if (!address.empty()) Util::openUrl(address);
+}
+
+// ---- Results screen and history window -------------------------------------
+
+void Gui::showValidationResults(Validator* validator) {
+    auto* screen = load<WinValidationResults>("validate-results2.glade", "widgetValidationResults");
+    placePanel(screen, screen);
+    setHeader("top_grande1.png");
+    mainWindow->set_title(title);
+    resizeKeepingCentre(1000, 700);
+    // Once inside the window: the first file page is built at once.
+    screen->setValidator(validator);
+}
+
+void Gui::showHistory(Validator* validator) {
+    WinHistory window(application, validator);
+    // Returns once the window is hidden.
+    Gtk::Main::run(window);
 }

@@ -80,11 +80,6 @@ public:
     // Ignored while there is no resources window.
     void updateResourcesWindow(ResourceCheckingThread* monitor) override;
 
-    // Screens that other parts of the program bring; until then each logs
-    // "[Gui] pantalla pendiente: " and its name.
-    void showValidationResults(Validator* validator) override;
-    void showHistory(Validator* validator) override;
-
     // The update download window from glade/downloading.glade, modal over
     // the main window, with a loop of its own until it is hidden; deleted
     // before this returns.
@@ -92,6 +87,13 @@ public:
     // Both only while that window exists.
     void hideDownloadWindow() override;
     void updateDownloadProgress(std::int64_t downloaded, std::int64_t total) override;
+
+    // ---- Results screen and history window -----------------------------
+    // The results screen of `validator` (header top_grande1.png, 1000x700).
+    void showValidationResults(Validator* validator) override;
+    // The history window over `validator`, until it is hidden.
+    void showHistory(Validator* validator) override;
+    // -----------------------------------------------------------------------
 
     // The red bold line under the header; `text` is plain (escaped here).
     void setMessage(const std::string& text) override;
@@ -123,7 +125,6 @@ private:
     void uncoverDocumentIcon();
     void onHelpIconClicked();
     void onDocumentIconClicked();
-    static void pendingScreen(const std::string& name);
 
     std::unique_ptr<Gtk::Main> toolkit;  // null when the toolkit was running already
     Application* application = nullptr;

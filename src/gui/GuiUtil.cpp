@@ -38,6 +38,17 @@ Gtk::Image* GuiUtil::createScaledImage(const std::string& path, int width, int h
     return new Gtk::Image(pixbuf->scale_simple(width, height, Gdk::INTERP_BILINEAR));
 }
 
+std::unique_ptr<Gtk::MessageDialog> GuiUtil::messageDialog(Gtk::Window* parent,
+                                                          const std::string& text,
+                                                          Gtk::MessageType type,
+                                                          Gtk::ButtonsType buttons) {
+    if (parent != nullptr)
+        return std::make_unique<Gtk::MessageDialog>(*parent, text, false, type, buttons, true);
+    auto dialog = std::make_unique<Gtk::MessageDialog>(text, false, type, buttons, true);
+    dialog->set_position(Gtk::WIN_POS_CENTER);
+    return dialog;
+}
+
 std::string GuiUtil::markupOrEscaped(const std::string& text) {
     if (pango_parse_markup(text.c_str(), static_cast<int>(text.size()), 0, nullptr, nullptr,
                            nullptr, nullptr))

@@ -7,8 +7,11 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
+#include <gtkmm/messagedialog.h>
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
+#include <memory>
 #include <string>
 
 class GuiUtil {
@@ -24,6 +27,12 @@ public:
     // managed) of the file scaled to exactly width x height. A file that
     // cannot be read throws the toolkit's Glib::Error.
     static Gtk::Image* createScaledImage(const std::string& path, int width, int height);
+    // A modal message dialog of plain text on `parent`, or centred on the
+    // screen when it is null.
+    static std::unique_ptr<Gtk::MessageDialog> messageDialog(Gtk::Window* parent,
+                                                             const std::string& text,
+                                                             Gtk::MessageType type,
+                                                             Gtk::ButtonsType buttons);
     // `text` itself when it is valid markup (the checks' help texts carry
     // their own), else the text escaped, so that no label breaks on a
     // stray "&" or "<".

@@ -1,7 +1,7 @@
 // One whole validation in this process: a rules document stored as the
 // server's reply under a fresh start folder, data files in its folder
-// "carpeta", the tree read by the rules reader and validated as the worker
-// does. For tests that need the result trees the engine really builds.
+// ("carpeta" unless named), the tree read by the rules reader and validated
+// as the worker does. For tests that need the result trees the engine really builds.
 // Schema checks need XercesEnvironment.h registered by the test program.
 
 #ifndef TARNEL_TESTS_COMMON_ENGINERUN_H
@@ -30,9 +30,10 @@ class EngineRun {
 public:
     using Changes = std::vector<std::pair<std::string, std::string>>;
 
-    explicit EngineRun(const std::string& rulesXml) : rules(rulesXml) {
+    explicit EngineRun(const std::string& rulesXml, const std::string& folderName = "carpeta")
+        : rules(rulesXml), folderName(folderName) {
         boost::filesystem::create_directories(root.file("data"));
-        boost::filesystem::create_directories(root.file("carpeta"));
+        boost::filesystem::create_directories(folder());
     }
 
     // The example rules of tests/data/rules/completo.xml with every
@@ -46,11 +47,11 @@ public:
 
     // Writes a data file of the folder.
     void write(const std::string& name, const std::string& content) {
-        root.write("carpeta/" + name, content);
+        root.write(folderName + "/" + name, content);
     }
     // Takes a data file out of the folder, if it is there.
     void remove(const std::string& name) {
-        boost::filesystem::remove(root.file("carpeta/" + name));
+        boost::filesystem::remove(root.file(folderName + "/" + name));
     }
 
     // Reads the rules and validates the folder; `errorLimit` ERROR findings
@@ -84,12 +85,15 @@ public:
         return validator->getFileSetValidator();
     }
 
-    std::string folder() const { return root.file("carpeta"); }
+    std::string folder() const { return root.file(folderName); }
     const std::string& output() const { return console; }
+    // The whole tree of the last read, or null.
+    Validator* tree() const { return validator.get(); }
 
 private:
     TempDir root{"tarnel-run"};
     std::string rules;
+    std::string folderName;
     std::unique_ptr<Validator> validator;
     std::string console;
 };

@@ -28,9 +28,10 @@ public:
 
     // Starts the copy in `folder` under the service variable. It is started
     // from `workDir` (default: `folder`), where its standard output goes to
-    // "service-output.txt"; it changes to its own folder itself.
-    explicit UploadService(const std::string& folder, std::string workDir = "")
-        : program(copyInto(folder)) {
+    // "service-output.txt"; it changes to its own folder itself. With
+    // `copy` false the copy already there is started.
+    explicit UploadService(const std::string& folder, std::string workDir = "", bool copy = true)
+        : program(copy ? copyInto(folder) : folder + "/tarnel-uploadsvc") {
         if (workDir.empty()) workDir = folder;
         started = startProgramIn(workDir, {"/usr/bin/env", "TARNEL_UPLOADSVC_SERVICE=1", program},
                                  "service-output.txt");

@@ -78,6 +78,18 @@ def credentials_ok(request):
     return expected is not None and unscramble(clave.value) == expected
 
 
+def keep_compression_log(server, request):
+    """Stores the file part "file" as compression_logs/<n>.log; "1"."""
+    part = request.part("file")
+    folder = os.path.join(server.state, "compression_logs")
+    with _log_lock:
+        os.makedirs(folder, exist_ok=True)
+        number = len(os.listdir(folder)) + 1
+        with open(os.path.join(folder, "%d.log" % number), "wb") as f:
+            f.write(part.value if part is not None else b"")
+    return Reply(200, b"1")
+
+
 def register(server):
     server.route("GET", "/prueba_servidor", lambda s, r: Reply(200, TEST_SENTENCE, "text/html"))
 
@@ -98,13 +110,6 @@ def register(server):
     def compression_log(s, r):
         if not credentials_ok(r):
             return Reply(200, b"0")
-        part = r.part("file")
-        folder = os.path.join(s.state, "compression_logs")
-        with _log_lock:
-            os.makedirs(folder, exist_ok=True)
-            number = len(os.listdir(folder)) + 1
-            with open(os.path.join(folder, "%d.log" % number), "wb") as f:
-                f.write(part.value if part is not None else b"")
-        return Reply(200, b"1")
+        return keep_compression_log(s, r)
 
     server.route("POST", "/log_compresion", compression_log)

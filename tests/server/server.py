@@ -6,10 +6,12 @@ on the first line of standard output, then serves until it gets SIGTERM or
 SIGINT, its parent process goes away, or --lifetime seconds pass (0: no
 limit).
 
-    server.py [--tls CERT KEY] [--state DIR] [--lifetime S] [--demo]
+    server.py [--tls CERT KEY] [--state DIR] [--lifetime S] [--demo | --no-demo]
 
 The endpoints live in the modules routes_*.py beside this file; each has a
 function register(server) that adds its handlers with server.route(...).
+The demo's endpoints (routes_demo.py, all under /demo/) are served unless
+--no-demo is given (server.demo); they change nothing of the others.
 --state DIR (default: a fresh temporary folder) is where endpoints keep what
 they receive. Two files there steer and record the server:
 
@@ -40,7 +42,7 @@ they receive. Two files there steer and record the server:
 
 import argparse
 import glob
-import importlib.util
+import importlib
 import json
 import os
 import signal
@@ -417,13 +419,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def load_routes(server):
     # Route modules say "from server import Reply": let that be this module.
+    # They are imported by name, so one may use another's helpers.
     sys.modules.setdefault("server", sys.modules[__name__])
+    if HERE not in sys.path:
+        sys.path.insert(0, HERE)
     for path in sorted(glob.glob(os.path.join(HERE, "routes_*.py"))):
         name = os.path.splitext(os.path.basename(path))[0]
-        spec = importlib.util.spec_from_file_location(name, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        module.register(server)
+        importlib.import_module(name).register(server)
 
 
 def watch_parent(server, parent):
@@ -439,7 +441,7 @@ def main():
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--state")
     parser.add_argument("--lifetime", type=float, default=900)
-    parser.add_argument("--demo", action="store_true")
+    parser.add_argument("--demo", action=argparse.BooleanOptionalAction, default=True)
     args = parser.parse_args()
 
     state = args.state or tempfile.mkdtemp(prefix="tarnel-server-")

@@ -405,6 +405,18 @@ void GuiDriver::click(Gtk::Widget* widget) {
     onGui([] {});
 }
 
+bool GuiDriver::clickInWindow(Gtk::Widget& widget) {
+    Gtk::Widget* top = widget.get_toplevel();
+    int x = 0, y = 0;
+    if (!top->get_window() ||
+        !widget.translate_coordinates(*top, widget.get_allocation().get_width() / 2,
+                                      widget.get_allocation().get_height() / 2, x, y))
+        return false;
+    GdkWindow* window = top->get_window()->gobj();
+    return gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
+           gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
+}
+
 void GuiDriver::typeText(const std::string& name, const std::string& text) {
     click(name);
     onGui([&] {
@@ -497,6 +509,35 @@ void GuiDriver::answerDialog(const std::string& title, int responseId) {
                     return;
                 }
         ADD_FAILURE() << "La ventana \"" << title << "\" no tiene botón de respuesta "
+                      << responseId;
+    });
+    onGui([] {});
+}
+
+void GuiDriver::answerUntitledDialog(const std::string& text, int responseId) {
+    auto find = [&text]() -> GtkDialog* {
+        std::vector<GtkWindow*> windows = shownWindows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if (!GTK_IS_MESSAGE_DIALOG(*it) || !gtk_widget_get_mapped(GTK_WIDGET(*it))) continue;
+            for (GtkWidget* widget : treeOf(GTK_WIDGET(*it)))
+                if (GTK_IS_LABEL(widget) &&
+                    std::string(gtk_label_get_text(GTK_LABEL(widget))).find(text) !=
+                        std::string::npos)
+                    return GTK_DIALOG(*it);
+        }
+        return nullptr;
+    };
+    if (!waitUntil([&] { return find() != nullptr; }, "un diálogo que diga \"" + text + "\""))
+        return;
+    onGui([&] {
+        GtkDialog* dialog = find();
+        for (GtkWidget* widget : treeOf(GTK_WIDGET(dialog)))
+            if (GTK_IS_BUTTON(widget) && gtk_dialog_get_response_for_widget(dialog, widget) ==
+                                             responseId) {
+                clickOnGui(Glib::wrap(widget), "la respuesta del diálogo \"" + text + "\"");
+                return;
+            }
+        ADD_FAILURE() << "El diálogo \"" << text << "\" no tiene botón de respuesta "
                       << responseId;
     });
     onGui([] {});

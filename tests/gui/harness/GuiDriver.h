@@ -118,6 +118,11 @@ public:
     void click(const std::string& name);
     // The same for a widget found otherwise (pointer used on the GUI thread).
     void click(Gtk::Widget* widget);
+    // A left click through the X server in the middle of `widget`, addressed
+    // to its top-level window, for widgets that draw into a window they do
+    // not own, such as a notebook's tab labels, whose clicks the notebook
+    // takes. GUI thread only; false when the X server did not take it.
+    static bool clickInWindow(Gtk::Widget& widget);
     // Clicks the entry (which takes the focus), moves to its end and types
     // `text` key by key. Every character must be on the keyboard map.
     void typeText(const std::string& name, const std::string& text);
@@ -139,6 +144,10 @@ public:
     // given label (mnemonic underscores ignored) or response id.
     void answerDialog(const std::string& title, const std::string& buttonLabel);
     void answerDialog(const std::string& title, int responseId);
+    // The same for a message dialog without title (the toolkit's own, such
+    // as the file dialog's question before replacing a file): the newest
+    // shown one with a label that contains `text`.
+    void answerUntitledDialog(const std::string& text, int responseId);
     // The texts of every label of the shown window with that title.
     std::vector<std::string> windowLabels(const std::string& title);
 

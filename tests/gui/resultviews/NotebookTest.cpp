@@ -60,7 +60,7 @@ TEST_F(NotebookTest, BuildMakesFourPagesAndFillsWhatComesToTheFront) {
         ui.onGui([] { viewOf(resultNotebook(), 1)->set_name("vista-anterior"); });
         for (int page : {3, 1}) {
             EXPECT_TRUE(
-                ui.onGui([&] { return clickInWindow(tabLabelOf(resultNotebook(), page)); }));
+                ui.onGui([&] { return GuiDriver::clickInWindow(tabLabelOf(resultNotebook(), page)); }));
             ui.settle();
         }
         ui.onGui([&] {

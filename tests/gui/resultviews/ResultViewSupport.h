@@ -19,21 +19,6 @@
 #include "ValResultHandler.h"
 #include "ValidationTabChangeListener.h"
 
-// A left click through the X server in the middle of `widget`, addressed to
-// its top-level window. For widgets that draw into a window they do not
-// own, such as a notebook's tab labels, whose clicks the notebook takes.
-inline bool clickInWindow(Gtk::Widget& widget) {
-    Gtk::Widget* top = widget.get_toplevel();
-    int x = 0, y = 0;
-    if (!top->get_window() ||
-        !widget.translate_coordinates(*top, widget.get_allocation().get_width() / 2,
-                                      widget.get_allocation().get_height() / 2, x, y))
-        return false;
-    GdkWindow* window = top->get_window()->gobj();
-    return gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS) &&
-           gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE);
-}
-
 struct RecordingListener : ValidationTabChangeListener {
     void tabChanged(int page) override { heard.push_back(page); }
     std::vector<int> heard;

@@ -16,7 +16,7 @@ class MenusTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        writeSettings(settings(pending.path()));
+        writeSettings(settings(pending.path()) + upToDate());
     }
     static std::string settings(const std::string& pendingDir) {
         return "[uploads]\npending_dir=" + pendingDir +
@@ -216,12 +216,10 @@ TEST_F(MenusTest, AcceptAsksForTheRulesOfTheClickedPeriodAndTheMenuFollows) {
         ui.typeText("entryUser", "usuario");
         ui.typeText("entryPassword", "clave123");
         ui.click("buttonEnter");
+        // Up to date, the catalogue's two modules are offered; module "1"
+        // has the periods July and June 2024.
         ASSERT_TRUE(ui.waitForWidget("buttonVARSA", 10000));
-        // The periods of module "1" of the catalogue the login stored.
-        const std::vector<ReportingOption> options = {
-            ReportingOption("1", "Remuneraciones", "345", "202407", "Julio 2024"),
-            ReportingOption("1", "Remuneraciones", "344", "202406", "Junio 2024")};
-        ui.onGui([&] { gui->showValidationOptions("1", "", options); });
+        ui.click("buttonVARSA");
         ASSERT_TRUE(ui.waitForWidget("buttonAccept"));
         const std::size_t before = server.requestLog().size();
 

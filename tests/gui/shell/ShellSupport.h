@@ -16,11 +16,10 @@
 #include "Application.h"
 #include "Gui.h"
 #include "GuiDriver.h"
+#include "InProcessProgram.h"
 #include "TestServer.h"
 #include "Util.h"
 #include "ValResultHandler.h"
-
-inline const std::string kMainTitle = "Tarnel v1.857";
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -44,23 +43,21 @@ protected:
                                         extra));
     }
 
+    // The version address of the test server, answering 1.857: with it a
+    // login goes on past the version check to the menus.
+    std::string upToDate() const {
+        return "[updates]\nurl=" + server.url("/actualizacion/version") + "\n";
+    }
+
     // The program as main() runs it, with `script` on the driver's thread
     // once the main window is up; `gui` and `app` are the program's Gui and
     // Application meanwhile.
     void runProgram(const std::function<void(GuiDriver&)>& script) {
-        int argc = 1;
-        char name[] = "tarnel";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        Application application(
-            [&]() -> std::unique_ptr<GuiFacade> { return std::make_unique<Gui>(argc, argv); });
-        ASSERT_EQ(application.init(), 0);
-        gui = static_cast<Gui*>(application.getGui());
-        app = &application;
-        GuiDriver::run([&] { application.run(); },
-                       [&](GuiDriver& ui) {
-                           if (ui.waitForWindow(kMainTitle)) script(ui);
-                       });
+        runProgramInProcess([&](GuiDriver& ui, Application& application) {
+            app = &application;
+            gui = static_cast<Gui*>(application.getGui());
+            script(ui);
+        });
         gui = nullptr;
         app = nullptr;
     }

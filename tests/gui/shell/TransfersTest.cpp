@@ -277,6 +277,8 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         const std::size_t requests = server.requestLog().size();
         FILE_MAP onDisk;
         FileUploader().get_pending_uploads(onDisk);
+        // As the window reckons it: over the whole file (its name follows
+        // the 800000 bytes).
         const FileUpload& entry = onDisk.at(first);
         const int stopped = static_cast<int>(entry.getUploadedBytes() * 100 /
                                              static_cast<unsigned long>(entry.whole_file.size));

@@ -151,7 +151,9 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_TRUE(ui.isShown("entryFolder"));
         validate(ui);
         ui.answerDialog("Confirmación", Gtk::RESPONSE_YES);
-        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        // The run is short: its results may replace the progress screen at
+        // once, so its end is what is waited for.
+        ASSERT_TRUE(waitForTheRun(ui));
         ASSERT_TRUE(started(ui));
         PartialValidationOptions chosen = options(ui);
         EXPECT_TRUE(chosen.isPartial());
@@ -160,7 +162,6 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_FALSE(chosen.referencesSelected());
         EXPECT_FALSE(chosen.requiredPercentagesSelected());
         EXPECT_FALSE(chosen.shouldValidateXmlSummary());
-        ASSERT_TRUE(waitForTheRun(ui));
 
         // The panel comes back with those choices; all four kinds make a
         // full validation, started without a question.
@@ -174,11 +175,10 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
             ui.click(kind);
         std::filesystem::remove(savedValidation());
         validate(ui);
-        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_EQ(ui.onGui([] { return GuiDriver::findWindow("Confirmación") != nullptr; }),
                   false);
         EXPECT_FALSE(options(ui).isPartial());
-        EXPECT_TRUE(waitForTheRun(ui));
     });
 }
 
@@ -206,8 +206,10 @@ TEST_F(ValidateFolderTest, AClearErrorLimitBoxMeansNoLimit) {
         ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_TRUE(limitReached());
 
-        std::filesystem::remove(savedValidation());
+        // Leaving the results screen saves the validation again: the next
+        // run's end is its next save.
         openPanel(ui);
+        std::filesystem::remove(savedValidation());
         ui.click("checkbuttonEnableErrorLimit");
         EXPECT_FALSE(ui.isShown("spinbuttonErrorLimit"));
         ui.screenshot("sin-limite");
