@@ -556,6 +556,14 @@ std::vector<std::string> GuiDriver::windowLabels(const std::string& title) {
 
 void GuiDriver::screenshot(const std::string& name) {
     settle();
+    screenshotNow(name);
+}
+
+void GuiDriver::screenshotNow(const std::string& name) {
+    onGui([] {
+        gdk_window_process_all_updates();
+        gdk_flush();
+    });
     const std::filesystem::path folder = std::filesystem::path(TARNEL_BINARY_DIR) / "gui-artifacts";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);

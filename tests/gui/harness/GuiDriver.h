@@ -154,6 +154,10 @@ public:
     // Writes <build>/gui-artifacts/<Suite>.<Test>-<name>.png of the whole
     // screen, after letting the windows draw.
     void screenshot(const std::string& name);
+    // The same without waiting for the main loop to go quiet, only for the
+    // pending redraws: for a screen that keeps changing, such as a running
+    // validation's, where settle() would hold the script up for a second.
+    void screenshotNow(const std::string& name);
 
     // Time the watchdog saw as the longest gap of the main loop so far.
     std::chrono::milliseconds longestStall() const;

@@ -2,8 +2,13 @@
 // partial validation's choices and questions, the error limit, the folder
 // dialog, and a validation that takes seconds started from it.
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "FileSetValidator.h"
 #include "ShellSupport.h"
@@ -151,10 +156,9 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_TRUE(ui.isShown("entryFolder"));
         validate(ui);
         ui.answerDialog("Confirmación", Gtk::RESPONSE_YES);
-        // The run is short: its results may replace the progress screen at
-        // once, so its end is what is waited for.
-        ASSERT_TRUE(waitForTheRun(ui));
-        ASSERT_TRUE(started(ui));
+        // A run of three rows ends at once: its start is read from the
+        // program, not from the progress screen, which its results replace.
+        ASSERT_TRUE(ui.waitUntil([&] { return started(ui); }, "el comienzo de la validación"));
         PartialValidationOptions chosen = options(ui);
         EXPECT_TRUE(chosen.isPartial());
         EXPECT_TRUE(chosen.formatSelected());
@@ -162,6 +166,8 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_FALSE(chosen.referencesSelected());
         EXPECT_FALSE(chosen.requiredPercentagesSelected());
         EXPECT_FALSE(chosen.shouldValidateXmlSummary());
+        ASSERT_TRUE(waitForTheRun(ui));
+        ASSERT_TRUE(ui.waitForWidget("notebookFiles"));
 
         // The panel comes back with those choices; all four kinds make a
         // full validation, started without a question.
@@ -175,10 +181,12 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
             ui.click(kind);
         std::filesystem::remove(savedValidation());
         validate(ui);
+        // A question would hold the run back: the run ends without one.
         ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_EQ(ui.onGui([] { return GuiDriver::findWindow("Confirmación") != nullptr; }),
                   false);
         EXPECT_FALSE(options(ui).isPartial());
+        EXPECT_TRUE(ui.waitForWidget("notebookFiles"));
     });
 }
 
@@ -206,10 +214,8 @@ TEST_F(ValidateFolderTest, AClearErrorLimitBoxMeansNoLimit) {
         ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_TRUE(limitReached());
 
-        // Leaving the results screen saves the validation again: the next
-        // run's end is its next save.
-        openPanel(ui);
         std::filesystem::remove(savedValidation());
+        openPanel(ui);
         ui.click("checkbuttonEnableErrorLimit");
         EXPECT_FALSE(ui.isShown("spinbuttonErrorLimit"));
         ui.screenshot("sin-limite");
@@ -266,63 +272,79 @@ TEST_F(ValidateFolderTest, TheFolderDialogOpensOnTheEntrysFolderAndFillsIt) {
 }
 
 TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsksForResults) {
-    writeMembers(400000, false);
+    // About a second of run: the progress screen is read some fifteen
+    // times during the first pass, and it is still there after a
+    // screenshot taken on the way.
+    writeMembers(1000000, false);
     runProgram([&](GuiDriver& ui) {
-        // The bar and the last line shown; -1 once the screen has gone.
-        auto progress = [&] {
-            return ui.onGui([] {
-                auto* bar = static_cast<Gtk::ProgressBar*>(GuiDriver::findWidget("progressbarStatus"));
+        // The last line of the progress screen; none once it has gone.
+        auto lastLine = [&] {
+            return ui.onGui([]() -> std::optional<std::string> {
                 auto* view = static_cast<Gtk::TextView*>(GuiDriver::findWidget("textviewStatus"));
-                if (bar == nullptr || view == nullptr) return std::make_pair(-1.0, std::string());
+                if (view == nullptr) return std::nullopt;
                 const std::string text = view->get_buffer()->get_text().raw();
                 const std::size_t start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
-                return std::make_pair(bar->get_fraction(),
-                                      text.substr(start == std::string::npos ? 0 : start + 1));
+                return text.substr(start == std::string::npos ? 0 : start + 1);
             });
         };
         openPanel(ui);
         ui.typeText("entryFolder", folder.path());
-        testing::internal::CaptureStdout();
+        // Every value the progress screen's bar takes, from the moment the
+        // screen is placed until it goes (GUI thread only).
+        auto fractions = std::make_shared<std::vector<double>>();
+        sigc::connection placed = ui.onGui([&] {
+            auto* holder = static_cast<Gtk::Container*>(GuiDriver::findWidget("alignmentPanel"));
+            return holder->signal_add().connect(
+                [fractions](Gtk::Widget* panel) {
+                    for (Gtk::Widget* widget : GuiDriver::descendants(*panel)) {
+                        if (widget->get_name() != "progressbarStatus") continue;
+                        auto* bar = static_cast<Gtk::ProgressBar*>(widget);
+                        auto note = [fractions, bar] {
+                            if (fractions->empty() || fractions->back() != bar->get_fraction())
+                                fractions->push_back(bar->get_fraction());
+                        };
+                        note();
+                        bar->property_fraction().signal_changed().connect(note);
+                    }
+                },
+                true);
+        });
         validate(ui);
         ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
-        // Every value the bar takes until the results are saved, and the
-        // lines seen meanwhile.
-        std::vector<double> seen;
+        // The lines seen while the screen is there, as the user sees them.
         std::set<std::string> lines;
+        auto passLines = [&] {
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("Validando linea ", 0) == 0;
+            });
+        };
         bool shot = false;
-        while (!std::filesystem::exists(savedValidation()) && seen.size() < 1000) {
-            const auto [fraction, line] = progress();
-            if (fraction >= 0 && (seen.empty() || seen.back() != fraction)) seen.push_back(fraction);
-            lines.insert(line);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (std::optional<std::string> line = lastLine();
+             line && std::chrono::steady_clock::now() < deadline; line = lastLine()) {
+            lines.insert(*line);
             // Well on its way (a screenshot holds the script up a while).
-            if (!shot && lines.size() > 4) {
-                ui.screenshot("avance");
+            if (!shot && passLines() > 3) {
+                ui.screenshotNow("avance");
                 shot = true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ui.settle();
-        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_GT(passLines(), 3) << "the lines of the first pass as it goes";
+        // The results are asked for: their screen replaces this one.
+        EXPECT_TRUE(waitForTheRun(ui));
+        EXPECT_TRUE(ui.waitForWidget("notebookFiles", 10000));
+        EXPECT_FALSE(ui.isShown("textviewStatus"));
+        const std::vector<double> seen = ui.onGui([&] {
+            placed.disconnect();
+            return *fractions;
+        });
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), 0.0);
         EXPECT_NE(std::find(seen.begin(), seen.end(), 0.5), seen.end())
             << "the first file's share while it is read";
-        EXPECT_GT(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& line) {
-                                    return line.rfind("Validando linea ", 0) == 0;
-                                }),
-                  3)
-            << "the lines of the first pass as it goes";
-        // Where the screen is still shown, its bar ends full.
-        const double last = progress().first;
-        if (last >= 0) {
-            EXPECT_DOUBLE_EQ(last, 1.0);
-        }
+        EXPECT_DOUBLE_EQ(seen.back(), 1.0) << "the bar ends full";
         EXPECT_LT(ui.longestStall().count(), 1000);
-        // The results are asked for: their screen replaces this one (or,
-        // while there is none, the Gui says so).
-        EXPECT_TRUE(printed.find("pantalla pendiente: showValidationResults") != std::string::npos ||
-                    !ui.isShown("textviewStatus"));
         ui.screenshot("final");
     });
 }
