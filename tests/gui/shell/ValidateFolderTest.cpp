@@ -63,10 +63,12 @@ protected:
         const std::vector<std::string> labels = ui.windowLabels(title);
         return std::find(labels.begin(), labels.end(), text) != labels.end();
     }
-    // The run is over once its results are saved.
+    // The run is over once its results screen is up, the results saved
+    // just before. That screen saves them again when it goes, so a test that
+    // removes the file between runs does it once the screen has gone.
     bool waitForTheRun(GuiDriver& ui, int timeoutMs = 20000) {
-        return ui.waitUntil([] { return std::filesystem::exists(savedValidation()); },
-                            "el fin de la validación", timeoutMs);
+        return ui.waitForWidget("notebookFiles", timeoutMs) &&
+               std::filesystem::exists(savedValidation());
     }
     static std::string savedValidation() { return startDirectory() + "/data/ser_valid"; }
     PartialValidationOptions options(GuiDriver& ui) {
@@ -167,7 +169,6 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_FALSE(chosen.requiredPercentagesSelected());
         EXPECT_FALSE(chosen.shouldValidateXmlSummary());
         ASSERT_TRUE(waitForTheRun(ui));
-        ASSERT_TRUE(ui.waitForWidget("notebookFiles"));
 
         // The panel comes back with those choices; all four kinds make a
         // full validation, started without a question.
@@ -186,7 +187,6 @@ TEST_F(ValidateFolderTest, PartialChoicesAreCheckedAndAskedBeforeAPartialRun) {
         EXPECT_EQ(ui.onGui([] { return GuiDriver::findWindow("Confirmación") != nullptr; }),
                   false);
         EXPECT_FALSE(options(ui).isPartial());
-        EXPECT_TRUE(ui.waitForWidget("notebookFiles"));
     });
 }
 
@@ -214,8 +214,8 @@ TEST_F(ValidateFolderTest, AClearErrorLimitBoxMeansNoLimit) {
         ASSERT_TRUE(waitForTheRun(ui));
         EXPECT_TRUE(limitReached());
 
-        std::filesystem::remove(savedValidation());
         openPanel(ui);
+        std::filesystem::remove(savedValidation());
         ui.click("checkbuttonEnableErrorLimit");
         EXPECT_FALSE(ui.isShown("spinbuttonErrorLimit"));
         ui.screenshot("sin-limite");
@@ -333,7 +333,6 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         EXPECT_GT(passLines(), 3) << "the lines of the first pass as it goes";
         // The results are asked for: their screen replaces this one.
         EXPECT_TRUE(waitForTheRun(ui));
-        EXPECT_TRUE(ui.waitForWidget("notebookFiles", 10000));
         EXPECT_FALSE(ui.isShown("textviewStatus"));
         const std::vector<double> seen = ui.onGui([&] {
             placed.disconnect();
