@@ -3,6 +3,7 @@
 // and pausing the queue, answered by clicking.
 
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "FileUploader.h"
@@ -243,8 +244,19 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         Util::readFile(service.file("logs/file-uploader.log"), text);
         return text;
     };
+    // How many chunks of `id` the service has set off so far.
+    auto chunksStarted = [&](const std::string& id) {
+        const std::string log = uploaderLog();
+        const std::string line = "Will upload file " + id + " chunk ";
+        std::size_t count = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
     const std::string first = queue("primero.7z", 800000);
-    UploadService running(service.path());
+    // Started once the window is open, so that its two refreshes come while
+    // full chunks are still to go, however long the program took to start.
+    std::optional<UploadService> running;
 
     runProgram([&](GuiDriver& ui) {
         auto progress = [&]() -> int {
@@ -257,6 +269,7 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         std::shared_future<void> done = open(ui);
         ASSERT_EQ(rows(ui).size(), 1u);
         const int opened = progress();
+        running.emplace(service.path());
         ASSERT_TRUE(nextRefresh(opened));
         const int later = progress();
         EXPECT_GT(later, opened);
@@ -265,7 +278,11 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         EXPECT_LT(progress(), 100);
         ui.screenshot("avanzando");
 
-        // Paused: the chunk under way is given up and nothing more is sent.
+        // Paused just after a chunk set off (two seconds on its way): that
+        // chunk is given up and nothing more is sent.
+        const std::size_t chunks = chunksStarted(first);
+        ASSERT_TRUE(ui.waitUntil([&] { return chunksStarted(first) > chunks; },
+                                 "el comienzo de un trozo", 7000));
         ui.click("buttonPauseResume");
         EXPECT_TRUE(paused());
         EXPECT_TRUE(ui.waitUntil(
@@ -320,7 +337,8 @@ TEST_F(TransfersTest, TheWindowFollowsTheServiceAndStopsIt) {
         ui.click("buttonCloseTransfers");
         EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     });
-    EXPECT_EQ(running.stop().exitCode, 0);
+    ASSERT_TRUE(running.has_value());
+    EXPECT_EQ(running->stop().exitCode, 0);
 }
 
 }  // namespace
