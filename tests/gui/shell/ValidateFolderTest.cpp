@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "FileSetValidator.h"
@@ -272,63 +272,67 @@ TEST_F(ValidateFolderTest, TheFolderDialogOpensOnTheEntrysFolderAndFillsIt) {
 }
 
 TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsksForResults) {
-    // About a second of run: the progress screen is read some fifteen
-    // times during the first pass, and it is still there after a
-    // screenshot taken on the way.
+    // A run of a fraction of a second: the progress screen is watched
+    // through its own widgets, so every line and value it shows is seen
+    // however quickly the run goes.
     writeMembers(1000000, false);
     runProgram([&](GuiDriver& ui) {
-        // The last line of the progress screen; none once it has gone.
-        auto lastLine = [&] {
-            return ui.onGui([]() -> std::optional<std::string> {
-                auto* view = static_cast<Gtk::TextView*>(GuiDriver::findWidget("textviewStatus"));
-                if (view == nullptr) return std::nullopt;
-                const std::string text = view->get_buffer()->get_text().raw();
-                const std::size_t start = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
-                return text.substr(start == std::string::npos ? 0 : start + 1);
-            });
-        };
         openPanel(ui);
         ui.typeText("entryFolder", folder.path());
-        // Every value the progress screen's bar takes, from the moment the
-        // screen is placed until it goes (GUI thread only).
+        // Every value the progress screen's bar takes and every line its
+        // view shows, from the moment the screen is placed until it goes
+        // (GUI thread only).
         auto fractions = std::make_shared<std::vector<double>>();
+        auto lines = std::make_shared<std::set<std::string>>();
         sigc::connection placed = ui.onGui([&] {
             auto* holder = static_cast<Gtk::Container*>(GuiDriver::findWidget("alignmentPanel"));
             return holder->signal_add().connect(
-                [fractions](Gtk::Widget* panel) {
+                [fractions, lines](Gtk::Widget* panel) {
                     for (Gtk::Widget* widget : GuiDriver::descendants(*panel)) {
-                        if (widget->get_name() != "progressbarStatus") continue;
-                        auto* bar = static_cast<Gtk::ProgressBar*>(widget);
-                        auto note = [fractions, bar] {
-                            if (fractions->empty() || fractions->back() != bar->get_fraction())
-                                fractions->push_back(bar->get_fraction());
-                        };
-                        note();
-                        bar->property_fraction().signal_changed().connect(note);
+                        if (widget->get_name() == "progressbarStatus") {
+                            auto* bar = static_cast<Gtk::ProgressBar*>(widget);
+                            auto note = [fractions, bar] {
+                                if (fractions->empty() ||
+                                    fractions->back() != bar->get_fraction())
+                                    fractions->push_back(bar->get_fraction());
+                            };
+                            note();
+                            bar->property_fraction().signal_changed().connect(note);
+                        } else if (widget->get_name() == "textviewStatus") {
+                            // Not a RefPtr: the handler must not keep its
+                            // own buffer alive.
+                            Gtk::TextBuffer* buffer =
+                                static_cast<Gtk::TextView*>(widget)->get_buffer().operator->();
+                            buffer->signal_changed().connect([lines, buffer] {
+                                std::istringstream text(buffer->get_text().raw());
+                                for (std::string line; std::getline(text, line);)
+                                    lines->insert(line);
+                            });
+                        }
                     }
                 },
                 true);
         });
-        validate(ui);
-        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
-        // The lines seen while the screen is there, as the user sees them.
-        std::set<std::string> lines;
         auto passLines = [&] {
-            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-                return line.rfind("Validando linea ", 0) == 0;
+            return ui.onGui([&] {
+                return std::count_if(lines->begin(), lines->end(), [](const std::string& line) {
+                    return line.rfind("Validando linea ", 0) == 0;
+                });
             });
         };
+        validate(ui);
+        ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        // Well on its way, while the screen is still there (a screenshot
+        // holds the script up a while).
         bool shot = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        for (std::optional<std::string> line = lastLine();
-             line && std::chrono::steady_clock::now() < deadline; line = lastLine()) {
-            lines.insert(*line);
-            // Well on its way (a screenshot holds the script up a while).
-            if (!shot && passLines() > 3) {
+        while (!shot && ui.isShown("textviewStatus") &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (passLines() > 3) {
                 ui.screenshotNow("avance");
                 shot = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_GT(passLines(), 3) << "the lines of the first pass as it goes";
         // The results are asked for: their screen replaces this one.
