@@ -38,6 +38,7 @@ Application::Application(const GuiFactory& makeGui)
       maxErrors(-1),
       loginRunning(false),
       rulesRequestRunning(false),
+      validationRunning(false),
       dataFolderLock(startDirectory() + "/data") {
     gui = makeGui();
     if (gui) gui->setApplication(this);

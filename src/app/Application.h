@@ -32,8 +32,6 @@
 #include "DataFolderLock.h"
 #include "DownloadFileThread.h"
 #include "FileSendingThread.h"
-#include "CheckVersionThread.h"
-#include "DownloadFileThread.h"
 #include "GuiFacade.h"
 #include "IniFile.h"
 #include "PartialValidationOptions.h"
@@ -96,7 +94,9 @@ public:
     // A worker run is under way (the destructor would wait for it). Every
     // worker kind counts here.
     bool hasRunningWorker() const {
-        return loginRunning || authenticationThread.isRunning() || downloadFileThread.isRunning();
+        return loginRunning || rulesRequestRunning || validationRunning ||
+               authenticationThread.isRunning() || downloadFileThread.isRunning() ||
+               fileSendingThread.isRunning();
     }
 
     // Completion handlers, posted by the workers' slots.
@@ -184,6 +184,8 @@ private:
     bool loginRunning;
     // From requestValidations() until onValidationsReceived().
     bool rulesRequestRunning;
+    // From the validation thread's start until its end is handled.
+    bool validationRunning;
     // Held from startValidation() until its results are saved, and from
     // startSendPreparation() until its end.
     DataFolderLock dataFolderLock;

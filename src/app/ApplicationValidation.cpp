@@ -245,6 +245,7 @@ void Application::startValidation(const std::string& folder, std::int32_t errorL
     validationThread.init(
         [this] { postToMainLoop<Application, &Application::onValidationDone>(this); },
         validator.get(), gui.get());
+    validationRunning = true;
     validationThread.start();
 }
 
@@ -269,6 +270,7 @@ void Application::cleanDataDirectory() {
 }
 
 void Application::onValidationDone() {
+    validationRunning = false;
     if (validator) ValidationOutput().saveValidator(*validator);
     dataFolderLock.unlock();
     gui->showValidationResults(validator.get());

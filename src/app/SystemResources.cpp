@@ -67,7 +67,7 @@ bool SystemResources::readMemory(std::uint64_t& totalBytes, std::uint64_t& avail
 bool SystemResources::readDisk(const std::string& path, std::uint64_t& totalBytes,
                                std::uint64_t& availableBytes) const {
     struct statvfs figures;
-    if (::statvfs(under(path).c_str(), &figures) != 0) return false;
+    if (::statvfs(path.c_str(), &figures) != 0) return false;
     totalBytes = static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize;
     availableBytes = static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
     return true;

@@ -1,7 +1,8 @@
 // Reads the machine's CPU counters (/proc/stat), physical memory
 // (/proc/meminfo) and the size of a file system (statvfs), for the resource
-// monitor of the validate-folder screen. Every path is taken under a root
-// folder, "/" for the program; tests give a folder of crafted files.
+// monitor of the validate-folder screen. The /proc files are read under a
+// root folder, "/" for the program; tests give a folder of crafted files.
+// The disk is always the real file system of the path given.
 
 #ifndef TARNEL_APP_SYSTEMRESOURCES_H
 #define TARNEL_APP_SYSTEMRESOURCES_H

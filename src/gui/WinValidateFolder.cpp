@@ -14,6 +14,7 @@
 #include "GuiUtil.h"
 #include "ResourceCheckingThread.h"
 #include "Util.h"
+#include "ValResultHandler.h"
 #include "WorkerThread.h"
 
 namespace {
@@ -79,8 +80,11 @@ WinValidateFolder::WinValidateFolder(BaseObjectType* cobject,
 
     const std::string driveRoot = Application::getInitialDriveRoot();
     std::cout << "Root folder " << driveRoot << std::endl;
+    // Without drive letters the root says nothing of where the data goes:
+    // the disk watched is the start directory's own file system.
     resourceThread = std::make_unique<ResourceCheckingThread>(
-        [this](ResourceCheckingThread*) { postResourceUpdate(); }, driveRoot, machineResources());
+        [this](ResourceCheckingThread*) { postResourceUpdate(); }, startDirectory(),
+        machineResources());
     resourceThread->start();
 
     xml->get_widget("alignmentResources", alignmentResources);

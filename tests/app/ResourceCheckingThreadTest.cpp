@@ -91,17 +91,20 @@ TEST(SystemResourcesTest, MissingOrForeignFilesGiveNothing) {
 }
 
 TEST(SystemResourcesTest, DiskIsTheFileSystemOfThePath) {
+    // The path is the real one, also when the /proc files come from
+    // elsewhere: the screen watches the start directory's own disk.
     FakeProc proc;
-    std::uint64_t total = 0;
-    std::uint64_t available = 0;
-    ASSERT_TRUE(proc.resources().readDisk("/", total, available));
-    struct statvfs expected;
-    ASSERT_EQ(0, ::statvfs(proc.root().c_str(), &expected));
-    EXPECT_EQ(static_cast<std::uint64_t>(expected.f_blocks) * expected.f_frsize, total);
-    EXPECT_LE(available, total);
-    // The machine's own root reads too.
-    EXPECT_TRUE(SystemResources().readDisk("/", total, available));
-    EXPECT_GT(total, 0u);
+    for (const std::string& path : {proc.root(), std::string("/")}) {
+        SCOPED_TRACE(path);
+        std::uint64_t total = 0;
+        std::uint64_t available = 0;
+        ASSERT_TRUE(proc.resources().readDisk(path, total, available));
+        struct statvfs expected;
+        ASSERT_EQ(0, ::statvfs(path.c_str(), &expected));
+        EXPECT_EQ(static_cast<std::uint64_t>(expected.f_blocks) * expected.f_frsize, total);
+        EXPECT_LE(available, total);
+        EXPECT_GT(total, 0u);
+    }
 }
 
 TEST(ResourceCheckingThreadTest, SamplesAreDifferencesBetweenReadings) {

@@ -322,6 +322,8 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         };
         validate(ui);
         ASSERT_TRUE(ui.waitForWidget("textviewStatus"));
+        // Leaving now would not wait for the run.
+        bool runningSeen = false;
         // Well on its way, while the screen is still there (a screenshot
         // holds the script up a while).
         bool shot = false;
@@ -329,6 +331,7 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         while (!shot && ui.isShown("textviewStatus") &&
                std::chrono::steady_clock::now() < deadline) {
             if (passLines() > 3) {
+                runningSeen = ui.onGui([&] { return app->hasRunningWorker(); });
                 ui.screenshotNow("avance");
                 shot = true;
             }
@@ -338,6 +341,10 @@ TEST_F(ValidateFolderTest, ALongValidationShowsItsProgressWithoutStallingThenAsk
         // The results are asked for: their screen replaces this one.
         EXPECT_TRUE(waitForTheRun(ui));
         EXPECT_FALSE(ui.isShown("textviewStatus"));
+        if (shot) {
+            EXPECT_TRUE(runningSeen) << "the run counts as a worker";
+        }
+        EXPECT_FALSE(ui.onGui([&] { return app->hasRunningWorker(); }));
         const std::vector<double> seen = ui.onGui([&] {
             placed.disconnect();
             return *fractions;
